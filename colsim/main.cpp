@@ -1,0 +1,3 @@
+#include "colsim/phases.h"
+
+int main() { return colsim::colsim_main(); }

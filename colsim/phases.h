@@ -1,0 +1,76 @@
+// The phases of a colsim run and the operations of its time loop. Each works
+// on the program-wide store; colsim_main calls them in the order below.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "store.h"
+
+namespace colsim {
+
+// ---- entry (main.cpp): the whole run; returns the exit status.
+int colsim_main();
+// The run without the floating-point set-up, for tests: the control file
+// and every other file are taken from the working directory.
+void colsim_run(Store& s);
+
+// ---- job input (read_open.cpp)
+void read_open(Store& s, std::string_view job_name);
+
+// ---- own checks (checks.cpp). Each writes one free-format record to the
+// log and ends the run (throws textio::RunEnd{1}).
+[[noreturn]] void end_run(Store& s);
+// " INVALID JOB: <name> = <value>, NEEDS <range>" for a job parameter or a
+// model value outside the range a later phase relies on.
+[[noreturn]] void refuse_int(Store& s, std::string_view name, std::int32_t value,
+                             std::string_view needs);
+[[noreturn]] void refuse_real(Store& s, std::string_view name, float value,
+                              std::string_view needs);
+// The job's own ranges, checked once its groups and receiver list are read.
+void check_job(Store& s);
+
+// ---- grid (grid.cpp)
+void aux1(Store& s);
+void alloc_wavefield(Store& s);
+
+// ---- model (model.cpp)
+void read_model_par(Store& s);
+void read_model_file(Store& s);
+
+// ---- source (source.cpp)
+void open_sr_file(Store& s);
+// Natural cubic spline through (x[1..n], y[1..n]) (arrays indexed from 1:
+// pass pointers to element 0); y2[1..n] receives the second derivatives.
+void spline(const float* x, const float* y, std::int32_t n, float yp1, float ypn, float* y2,
+            float* work);
+float splint(const float* xa, const float* ya, const float* y2a, std::int32_t n, float x,
+             textio::OutChannel& console);
+
+// ---- non-reflecting boundaries (boundaries.cpp)
+void alloc_nr(Store& s);
+void pre_nr_coef1(Store& s);
+std::array<float, 8> nr_coef(const Store& s, float h, std::int32_t type, float v);
+std::array<double, 8> nr_coef_omg(double theta1, double theta2, double phi, double kappa);
+std::array<double, 8> nr_coef_wb(float w, float v, float dt, float h);
+void save_boundary_v(Store& s);
+
+// ---- absorbing layer (pml.cpp)
+void ppml(Store& s);
+
+// ---- kernels (kernels.cpp), law (law.cpp)
+void update_strain(Store& s, std::int32_t itile);
+void update_stress(Store& s);
+void update_velocity(Store& s, std::int32_t itile);
+void update_displacement(Store& s);
+float hysteresis_point(Store& s, std::int32_t k, float eps, float eps_old, float sig_old);
+
+// ---- time loop (time_loop.cpp), receivers (receivers.cpp)
+void time_loop(Store& s);
+void write_tla(Store& s, std::int32_t itile);
+void write_tlv(Store& s, std::int32_t itile);
+void write_tld(Store& s, std::int32_t itile);
+void write_tlss(Store& s, std::int32_t itile);
+
+}  // namespace colsim

@@ -1,0 +1,3 @@
+#include "strainpath/strainpath.h"
+
+int main() { return strainpath::strainpath_main(); }

@@ -1,0 +1,102 @@
+// Channels: whole records with CR LF, input records ending at LF.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <filesystem>
+
+#include "textio/channel.h"
+#include "textio/error.h"
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+TEST(OutChannel, RecordsEndWithCrLfAndNewFileIsRefusedWhenItExists) {
+  auto dir = std::filesystem::temp_directory_path() / "textio_channel_test";
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "a.txt").string();
+  std::filesystem::remove(path);
+  {
+    textio::OutChannel ch;
+    ch.open(21, path, textio::OpenStatus::new_file);
+    ch.put("ab");
+    EXPECT_EQ(ch.column(), 2u);
+    ch.end_record();
+    EXPECT_EQ(ch.column(), 0u);
+    ch.put('c');
+    ch.end_record();
+    ch.close();
+  }
+  EXPECT_EQ(slurp(path), "ab\r\nc\r\n");
+  textio::OutChannel again;
+  try {
+    again.open(21, path, textio::OpenStatus::new_file);
+    FAIL() << "opened an existing file as new";
+  } catch (const textio::IoError& e) {
+    EXPECT_EQ(e.kind(), textio::ErrorKind::open_failed);
+    EXPECT_EQ(e.unit(), 21);
+    EXPECT_EQ(e.file(), path);
+  }
+}
+
+TEST(OutChannel, WriteToFullDiskIsReportedWithUnitAndFile) {
+  textio::OutChannel ch;
+  ch.open(11, "/dev/full", textio::OpenStatus::replace);
+  ch.put("x");
+  ch.end_record();
+  try {
+    ch.flush();
+    FAIL() << "a write to /dev/full succeeded";
+  } catch (const textio::IoError& e) {
+    EXPECT_EQ(e.kind(), textio::ErrorKind::write_failed);
+    EXPECT_EQ(e.unit(), 11);
+    EXPECT_EQ(e.file(), "/dev/full");
+  }
+}
+
+TEST(InChannel, RecordsEndAtLineFeedWithoutCarriageReturn) {
+  textio::InChannel ch;
+  ch.open_memory(12, "mem", "ab\r\ncd\nlast");
+  EXPECT_EQ(ch.rest_of_record(), "ab");
+  EXPECT_EQ(ch.record(), 1);
+  ASSERT_TRUE(ch.next_record());
+  EXPECT_EQ(ch.rest_of_record(), "cd");
+  ASSERT_TRUE(ch.next_record());
+  EXPECT_EQ(ch.rest_of_record(), "last");
+  EXPECT_EQ(ch.record(), 3);
+  EXPECT_FALSE(ch.next_record());
+  EXPECT_TRUE(ch.at_end());
+  ch.rewind();
+  EXPECT_EQ(ch.rest_of_record(), "ab");
+}
+
+TEST(InChannel, UnknownStatusCreatesMissingFileEmpty) {
+  auto dir = std::filesystem::temp_directory_path() / "textio_channel_test";
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "missing.txt").string();
+  std::filesystem::remove(path);
+  textio::InChannel ch;
+  ch.open(10, path, textio::OpenStatus::unknown);
+  EXPECT_TRUE(ch.at_end());
+  EXPECT_TRUE(std::filesystem::exists(path));
+  textio::InChannel old;
+  std::filesystem::remove(path);
+  EXPECT_THROW(old.open(10, path, textio::OpenStatus::old_file), textio::IoError);
+}
+
+TEST(IoError, ReportNamesKindUnitFileRecordAndText) {
+  textio::IoError e(textio::ErrorKind::end_of_file, 14, "model.dat", 7, "");
+  EXPECT_STREQ(e.what(), "end of file: unit 14, file \"model.dat\", record 7");
+  textio::IoError b(textio::ErrorKind::bad_value, 12, "job.IN", 3, "1.x\x01");
+  EXPECT_STREQ(b.what(),
+               "value is not a number of its kind: unit 12, file \"job.IN\", record 3, text "
+               "\"1.x\\x01\"");
+}
+
+}  // namespace

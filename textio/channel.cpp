@@ -1,0 +1,292 @@
+#include "textio/channel.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <mutex>
+#include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "textio/error.h"
+
+namespace textio {
+
+namespace {
+
+// Records are handed to the operating system when this much is buffered, or
+// when a record ends more than kFlushIntervalNs after the last hand-over.
+constexpr std::size_t kFlushVolume = 1 << 16;
+constexpr std::int64_t kFlushIntervalNs = 1'000'000'000;
+
+std::int64_t coarse_now_ns() noexcept {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// The open output channels, for the flush before an error report.
+std::vector<OutChannel*>& registry() {
+  static std::vector<OutChannel*> r;
+  return r;
+}
+void enlist(OutChannel* ch) {
+  auto& r = registry();
+  if (std::find(r.begin(), r.end(), ch) == r.end()) r.push_back(ch);
+}
+void delist(OutChannel* ch) {
+  auto& r = registry();
+  r.erase(std::remove(r.begin(), r.end(), ch), r.end());
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ output
+
+OutChannel::~OutChannel() {
+  if (fd_ >= 0) {
+    try {
+      flush();
+    } catch (...) {
+    }
+    if (fd_ > 2) ::close(fd_);
+    fd_ = -1;
+  }
+  delist(this);
+  std::free(buf_);
+}
+
+void OutChannel::open(int unit, std::string name, OpenStatus status) {
+  if (fd_ >= 0) close();
+  unit_ = unit;
+  name_ = std::move(name);
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+  if (status == OpenStatus::new_file) flags |= O_EXCL;
+  else if (status == OpenStatus::old_file) flags &= ~O_CREAT;
+  if (status != OpenStatus::new_file) flags |= O_TRUNC;
+  int fd = ::open(name_.c_str(), flags, 0644);
+  if (fd < 0) throw IoError(ErrorKind::open_failed, unit_, name_, 0, std::strerror(errno));
+  fd_ = fd;
+  immediate_ = false;
+  len_ = record_start_ = 0;
+  last_flush_ns_ = coarse_now_ns();
+  enlist(this);
+}
+
+void OutChannel::open_stdout() {
+  if (fd_ >= 0) close();
+  unit_ = kStdoutUnit;
+  name_ = "standard output";
+  fd_ = STDOUT_FILENO;
+  immediate_ = ::isatty(STDOUT_FILENO) == 1;
+  len_ = record_start_ = 0;
+  last_flush_ns_ = coarse_now_ns();
+  enlist(this);
+}
+
+void OutChannel::grow(std::size_t n) {
+  std::size_t need = len_ + n;
+  std::size_t cap = std::max<std::size_t>(cap_ ? cap_ : kFlushVolume + 4096, 64);
+  while (cap < need) cap *= 2;
+  char* p = static_cast<char*>(std::realloc(buf_, cap));
+  if (!p) throw std::bad_alloc();
+  buf_ = p;
+  cap_ = cap;
+}
+
+void OutChannel::end_record() {
+  if (cap_ - len_ < 2) grow(2);
+  buf_[len_++] = '\r';
+  buf_[len_++] = '\n';
+  record_start_ = len_;
+  if (immediate_ || len_ >= kFlushVolume) {
+    write_out(len_);
+    return;
+  }
+  std::int64_t now = coarse_now_ns();
+  if (now - last_flush_ns_ >= kFlushIntervalNs) write_out(len_);
+}
+
+void OutChannel::write_out(std::size_t upto) {
+  last_flush_ns_ = coarse_now_ns();
+  if (upto == 0) return;
+  if (fd_ < 0) {
+    // Records written to a channel that is not open go nowhere; a closed
+    // channel is an error of the program, reported like a failed write.
+    throw IoError(ErrorKind::write_failed, unit_, name_, 0, "channel is not open");
+  }
+  std::size_t done = 0;
+  while (done < upto) {
+    ssize_t n = ::write(fd_, buf_ + done, upto - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      // Drop what could not be written so that the flush before the error
+      // report does not fail a second time on the same bytes.
+      len_ = record_start_ = 0;
+      throw IoError(ErrorKind::write_failed, unit_, name_, 0, std::strerror(err));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  std::memmove(buf_, buf_ + upto, len_ - upto);
+  len_ -= upto;
+  record_start_ -= upto;
+}
+
+void OutChannel::flush() {
+  if (fd_ >= 0) write_out(record_start_);
+}
+
+void OutChannel::close() {
+  if (fd_ < 0) return;
+  flush();
+  if (fd_ > 2) {
+    if (::close(fd_) != 0) {
+      int err = errno;
+      fd_ = -1;
+      delist(this);
+      throw IoError(ErrorKind::write_failed, unit_, name_, 0, std::strerror(err));
+    }
+  }
+  fd_ = -1;
+  delist(this);
+}
+
+void OutChannel::flush_all() noexcept {
+  // A copy: a failing flush does not change the registry, but be safe.
+  std::vector<OutChannel*> all = registry();
+  for (OutChannel* ch : all) {
+    try {
+      ch->flush();
+    } catch (...) {
+    }
+  }
+}
+
+// ------------------------------------------------------------------ input
+
+InChannel::~InChannel() { close(); }
+
+void InChannel::open(int unit, std::string name, OpenStatus status) {
+  close();
+  unit_ = unit;
+  name_ = std::move(name);
+  int flags = O_RDONLY | O_CLOEXEC;
+  int fd = ::open(name_.c_str(), flags);
+  if (fd < 0 && errno == ENOENT && status == OpenStatus::unknown) {
+    int cfd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (cfd >= 0) ::close(cfd);
+    fd = ::open(name_.c_str(), flags);
+  }
+  if (fd < 0) throw IoError(ErrorKind::open_failed, unit_, name_, 0, std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    throw IoError(ErrorKind::open_failed, unit_, name_, 0, std::strerror(err));
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw IoError(ErrorKind::open_failed, unit_, name_, 0, "is a directory");
+  }
+  bool mapped = false;
+  if (S_ISREG(st.st_mode) && st.st_size > 0) {
+    void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+      map_ = p;
+      map_size_ = static_cast<std::size_t>(st.st_size);
+      data_ = static_cast<const char*>(p);
+      size_ = map_size_;
+      mapped = true;
+    }
+  }
+  if (!mapped) {
+    // Not a regular file (a pipe, a device) or not mappable: read it whole.
+    owned_.clear();
+    char chunk[1 << 16];
+    for (;;) {
+      ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        int err = errno;
+        ::close(fd);
+        throw IoError(ErrorKind::read_failed, unit_, name_, 0, std::strerror(err));
+      }
+      if (n == 0) break;
+      owned_.insert(owned_.end(), chunk, chunk + n);
+    }
+    data_ = owned_.data();
+    size_ = owned_.size();
+  }
+  ::close(fd);
+  open_ = true;
+  pos_ = 0;
+  record_ = 1;
+}
+
+void InChannel::open_memory(int unit, std::string name, std::string_view bytes) {
+  close();
+  unit_ = unit;
+  name_ = std::move(name);
+  owned_.assign(bytes.begin(), bytes.end());
+  data_ = owned_.data();
+  size_ = owned_.size();
+  open_ = true;
+  pos_ = 0;
+  record_ = 1;
+}
+
+void InChannel::close() noexcept {
+  if (map_) ::munmap(map_, map_size_);
+  map_ = nullptr;
+  map_size_ = 0;
+  owned_.clear();
+  owned_.shrink_to_fit();
+  data_ = nullptr;
+  size_ = 0;
+  pos_ = 0;
+  record_ = 1;
+  open_ = false;
+}
+
+void InChannel::rewind() noexcept {
+  pos_ = 0;
+  record_ = 1;
+}
+
+void InChannel::set_pos(std::size_t p) noexcept {
+  if (p > size_) p = size_;
+  if (p >= pos_) {
+    record_ += std::count(data_ + pos_, data_ + p, '\n');
+  } else {
+    record_ -= std::count(data_ + p, data_ + pos_, '\n');
+  }
+  pos_ = p;
+}
+
+std::string_view InChannel::rest_of_record() const noexcept {
+  if (pos_ >= size_) return {};
+  const char* b = data_ + pos_;
+  const void* nl = std::memchr(b, '\n', size_ - pos_);
+  std::size_t n = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - b) : size_ - pos_;
+  if (nl && n > 0 && b[n - 1] == '\r') --n;
+  return {b, n};
+}
+
+bool InChannel::next_record() noexcept {
+  if (pos_ >= size_) return false;
+  const void* nl = std::memchr(data_ + pos_, '\n', size_ - pos_);
+  if (!nl) {
+    pos_ = size_;
+    return false;
+  }
+  pos_ = static_cast<std::size_t>(static_cast<const char*>(nl) - data_) + 1;
+  ++record_;
+  return pos_ < size_;
+}
+
+}  // namespace textio

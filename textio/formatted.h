@@ -1,0 +1,54 @@
+// Formatted records: items written in the fixed-width fields of an edit list
+// such as (I6,1X,F10.2) or (250(1X,E12.6)).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "channel.h"
+
+namespace textio {
+
+// An edit list parsed once into a flat program; writing a record with it does
+// not parse it again.
+class EditList {
+ public:
+  // Parses an edit list; throws std::invalid_argument for a malformed list
+  // (edit lists are constants of the program, not input).
+  explicit EditList(std::string_view text);
+
+  struct Op {
+    enum Code : std::uint8_t { int_edit, f_edit, e_edit, skip, literal, group_end } code;
+    std::uint16_t w = 0, d = 0;  // width, digits; skip: columns
+    std::uint32_t lit = 0, lit_len = 0;  // literal: offset and length in literals_
+  };
+  const std::vector<Op>& ops() const noexcept { return ops_; }
+  std::size_t reversion() const noexcept { return reversion_; }
+  std::string_view literals() const noexcept { return literals_; }
+
+ private:
+  std::vector<Op> ops_;     // the list unrolled; last op is group_end
+  std::size_t reversion_ = 0;  // op where a new record resumes
+  std::string literals_;
+};
+
+// One formatted record (or several, when the items outlast the list).
+//   FormattedRecord(log, kStepLine).i(itile).r(t).i(year)...end();
+class FormattedRecord {
+ public:
+  FormattedRecord(OutChannel& ch, const EditList& list);
+  FormattedRecord& i(std::int32_t v);
+  FormattedRecord& r(float v);
+  // Ends the record after the last item's field, with the literal texts that
+  // stand before the next data edit.
+  void end();
+
+ private:
+  OutChannel& ch_;
+  const EditList& list_;
+  std::size_t op_ = 0;
+  std::size_t pending_blanks_ = 0;
+};
+
+}  // namespace textio

@@ -1,0 +1,23 @@
+// Namelist groups: reading a group from a file and writing its echo.
+#pragma once
+
+#include "channel.h"
+#include "items.h"
+
+namespace textio {
+
+// Reads the group: begins at the start of the next record, skips records
+// until '&' or '$' followed at once by the group's name (any letter case),
+// then takes assignments NAME = values, NAME(i) = values, separated by commas,
+// blanks or line ends, with repeat counts, empty values, quoted texts (padded
+// with blanks to their length) and '!' comments, up to the slash that ends the
+// group. Throws IoError (group_not_found, unknown_name, subscript_range,
+// too_many_values, bad_value, end_of_file).
+void read_namelist(InChannel& ch, const NmlGroup& group);
+
+// Writes the echo of the group: " &NAME", one record a variable
+// (" NAME", blanks to the next multiple of 8 columns, "=", the value, a comma
+// but after the last), then " /".
+void write_namelist(OutChannel& ch, const NmlGroup& group);
+
+}  // namespace textio

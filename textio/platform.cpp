@@ -1,0 +1,20 @@
+#include "textio/platform.h"
+
+#include <ctime>
+#include <xmmintrin.h>
+
+namespace textio {
+
+void set_flush_to_zero() noexcept {
+  // MXCSR bit 15: flush to zero; bit 6: denormals are zero.
+  _mm_setcsr(_mm_getcsr() | 0x8040u);
+}
+
+float processor_time() noexcept {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  double t = static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  return static_cast<float>(t);
+}
+
+}  // namespace textio
