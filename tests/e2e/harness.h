@@ -1,0 +1,81 @@
+// Running the built programs in a fresh temporary directory, for the
+// end-to-end and verification tests.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace harness {
+
+struct Result {
+  int status = -1;      // exit status, or -signal when killed by a signal
+  std::string out;      // standard output
+  std::string err;      // standard error
+};
+
+// A fresh directory under the system's temporary directory, removed with the
+// object.
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<int> counter{0};
+    auto base = std::filesystem::temp_directory_path();
+    path_ = base / ("colsim_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream f(path_ / name, std::ios::binary);
+    f << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream f(path_ / name, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+  bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+  // Runs exe in this directory with standard input from stdin_text (empty:
+  // /dev/null) and returns its exit status, standard output and error.
+  // prefix is a shell prefix such as "ulimit -v 100000;".
+  Result run(const std::string& exe, const std::string& stdin_text = {},
+             const std::string& prefix = {}) const {
+    std::string in = file(".stdin"), out = file(".stdout"), err = file(".stderr");
+    write(".stdin", stdin_text);
+    std::string cmd = "cd '" + path_.string() + "' && " + prefix + " '" + exe + "' < '" + in +
+                      "' > '" + out + "' 2> '" + err + "'";
+    int st = std::system(cmd.c_str());
+    Result r;
+    if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
+    else if (WIFSIGNALED(st)) r.status = -WTERMSIG(st);
+    r.out = read(".stdout");
+    r.err = read(".stderr");
+    std::filesystem::remove(in);
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return r;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace harness
