@@ -5,7 +5,6 @@
 
 namespace colsim {
 
-void time_loop(Store&) {}
 float hysteresis_point(Store&, std::int32_t, float, float, float) { return 0.0f; }
 
 // Until the job checks land: a refusal ends the run with status 1.
