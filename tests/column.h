@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "colsim/phases.h"
 
@@ -77,6 +78,34 @@ inline void step(colsim::Store& s, std::int32_t itile) {
 inline double ricker(double t, double f, double t0) {
   const double a = M_PI * f * (t - t0);
   return (1.0 - 2.0 * a * a) * std::exp(-a * a);
+}
+
+}  // namespace column
+
+namespace column {
+
+// Fills the incident series of a plane wave with displacement g(t) at node
+// LS: sample n of UINCj is g(n*DT - j*H/VEL), the wave at node LS-j.
+inline void incident(colsim::Store& s, const std::function<double(double)>& g) {
+  colsim::OffsetArray<float>* series[] = {&s.UINC0, &s.UINC1, &s.UINC2,
+                                          &s.UINC3, &s.UINC4, &s.UINC5};
+  const double delay = static_cast<double>(s.H) / s.VEL;
+  for (std::int32_t j = 0; j < 6; ++j)
+    for (std::int64_t n = 1; n <= series[j]->hi(); ++n)
+      (*series[j])[n] = static_cast<float>(g(n * static_cast<double>(s.DT) - j * delay));
+}
+
+// Runs steps 1..steps and gives, after each step n, the displacement (or
+// velocity) at node k: sample n-1 holds level n, the time n*DT.
+inline std::vector<double> run_record(colsim::Store& s, std::int32_t steps, std::int32_t k,
+                                      bool velocity = false) {
+  std::vector<double> rec;
+  rec.reserve(steps);
+  for (std::int32_t n = 1; n <= steps; ++n) {
+    step(s, n);
+    rec.push_back(velocity ? s.V[k] : s.U[k]);
+  }
+  return rec;
 }
 
 }  // namespace column
