@@ -22,8 +22,9 @@ void read_open(Store& s, std::string_view job_name);
 // ---- own checks (checks.cpp). Each writes one free-format record to the
 // log and ends the run (throws textio::RunEnd{1}).
 [[noreturn]] void end_run(Store& s);
-// " INVALID JOB: <name> = <value>, NEEDS <range>" for a job parameter or a
-// model value outside the range a later phase relies on.
+// The record " INVALID JOB: <name> =", the value in its free-format field,
+// " NEEDS <needs>", for a job parameter, a model value or the source file
+// outside the range a later phase relies on; then the run ends.
 [[noreturn]] void refuse_int(Store& s, std::string_view name, std::int32_t value,
                              std::string_view needs);
 [[noreturn]] void refuse_real(Store& s, std::string_view name, float value,

@@ -153,6 +153,7 @@ TEST(PreNrCoef1, RefusesEndsWithoutValidCoefficients) {
   };
   for (const auto& c : cases) {
     Store s;
+    s.log.open(colsim::kUnitLog, "/dev/null", textio::OpenStatus::replace);  // the refusal's record
     column::Job j;
     c.set(j);
     try {
