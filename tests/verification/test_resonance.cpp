@@ -56,7 +56,7 @@ TEST(RigidBase, UniformLayerPeaksAtOddQuarterWaveFrequencies) {
   j.NSTF = steps;
   column::build(s, j);
   for (std::int32_t n = 1; n <= steps; ++n)
-    s.UINC0[n] = static_cast<float>(column::ricker(n * 0.001, 1.5, 1.0));
+    s.UINC0[n] = static_cast<float>(column::ricker((n - 1) * 0.001, 1.5, 1.0));
   // the surface acceleration after the input has ended, every tenth step
   std::vector<double> acc0;
   for (std::int32_t n = 1; n <= steps; ++n) {
