@@ -106,6 +106,11 @@ void divide_acc(Store& s) {
   for (std::int32_t k = 0; k < n; ++k) acc[k] = acc[k] / dt;
 }
 
+// The plane-wave window: the steps up to NSTF. A step numbered below 1 has no
+// sample of the series and so no input: the interior rows, which are the
+// input rows with zero incident values.
+bool in_window(const Store& s, std::int32_t itile) { return itile <= s.NSTF && itile >= 1; }
+
 }  // namespace
 
 void update_strain(Store& s, std::int32_t itile) {
@@ -123,7 +128,7 @@ void update_strain(Store& s, std::int32_t itile) {
     // two-point form: EPS(0) = C0*(U1 - U0)
     s.EPS[0] = s.C0 * (u[1] - u[0]);
   }
-  if (itile <= s.NSTF) {
+  if (in_window(s, itile)) {
     strain_rows(s, 1, s.LS - 5);
     strain_input_rows(s, itile);
     strain_rows(s, s.LS - 1, s.MZ - 2);
@@ -183,7 +188,7 @@ void update_velocity(Store& s, std::int32_t itile) {
     v[1] = v[1] + acc[1];
   }
   // Interior nodes, split around the input rows while the window is open.
-  if (itile <= s.NSTF) {
+  if (in_window(s, itile)) {
     velocity_rows(s, 2, s.LS - 4);
     velocity_input_rows(s);
     velocity_rows(s, s.LS, s.MZ - 2);
@@ -200,7 +205,8 @@ void update_velocity(Store& s, std::int32_t itile) {
     acc[m] = vcoef[m] * (sig[m] - sig[m - 1]);
     v[m] = v[m] + acc[m];
     divide_acc(s);
-    const float base = s.UINC0[itile];
+    // a step outside the series gets no base acceleration
+    const float base = itile >= 1 && itile <= s.UINC0.hi() ? s.UINC0[itile] : 0.0f;
     acc[s.MZ] = base;
     v[s.MZ] = v[s.MZ] + s.DT * base;
     return;
