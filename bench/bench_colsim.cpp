@@ -12,7 +12,6 @@
 #include <string>
 
 #include "../tests/column.h"
-#include "../tests/e2e/harness.h"
 #include "colsim/phases.h"
 
 namespace {
@@ -45,23 +44,13 @@ void BM_Kernels(benchmark::State& st) {
 }
 BENCHMARK(BM_Kernels)->Arg(10000)->Arg(1000000);
 
-// Channels of the run opened on files in a temporary directory.
-void open_files(colsim::Store& s, const harness::TempDir& d) {
-  s.console.open(6, d.file("console"), textio::OpenStatus::replace);
-  s.log.open(11, d.file("log"), textio::OpenStatus::replace);
-  s.out_d.open(21, d.file("d"), textio::OpenStatus::replace);
-  s.out_v.open(22, d.file("v"), textio::OpenStatus::replace);
-  s.out_a.open(32, d.file("a"), textio::OpenStatus::replace);
-  s.out_ss.open(25, d.file("ss"), textio::OpenStatus::replace);
-}
-
 void BM_StepFixedCost(benchmark::State& st) {
   harness::TempDir d;
   colsim::Store s;
   column::Job j = job(10, 0);
   j.LS = 6;
   column::build(s, j);
-  open_files(s, d);
+  column::open_channels(s, d);
   s.MR = 0;
   s.IPAS1 = 1;
   const std::int32_t steps = 100000;
@@ -80,7 +69,7 @@ void BM_ReceiverRecord(benchmark::State& st) {
   harness::TempDir d;
   colsim::Store s;
   column::build(s, job(1000, 0));
-  open_files(s, d);
+  column::open_channels(s, d);
   s.MR = 1000;
   s.IREC.allocate(1, s.MR);
   for (std::int32_t j = 1; j <= s.MR; ++j) s.IREC[j] = j - 1;
@@ -101,7 +90,7 @@ void BM_BenchmarkJobInProcess(benchmark::State& st) {
     colsim::Store s;
     column::build(s, job(2000, 40));
     column::incident(s, [](double t) { return 1e-3 * column::ricker(t, 5.0, 0.3); });
-    open_files(s, d);
+    column::open_channels(s, d);
     s.MR = 20;
     s.IREC.allocate(1, s.MR);
     for (std::int32_t j = 1; j <= s.MR; ++j) s.IREC[j] = 100 * (j - 1);
