@@ -11,6 +11,5 @@ void alloc_nr(Store& s) {
 void pre_nr_coef1(Store&) {}
 void ppml(Store&) {}
 void time_loop(Store&) {}
-float hysteresis_point(Store&, std::int32_t, float, float, float) { return 0.0f; }
 
 }  // namespace colsim
