@@ -26,11 +26,15 @@ class EditList {
   const std::vector<Op>& ops() const noexcept { return ops_; }
   std::size_t reversion() const noexcept { return reversion_; }
   std::string_view literals() const noexcept { return literals_; }
+  // Whether the ops from reversion() on hold a data edit (without one, items
+  // that outlast the list cannot be written).
+  bool reversion_has_data() const noexcept { return reversion_has_data_; }
 
  private:
   std::vector<Op> ops_;     // the list unrolled; last op is group_end
   std::size_t reversion_ = 0;  // op where a new record resumes
   std::string literals_;
+  bool reversion_has_data_ = false;
 };
 
 // One formatted record (or several, when the items outlast the list).
@@ -45,6 +49,15 @@ class FormattedRecord {
   void end();
 
  private:
+  // Writes the literals and collects the moves up to the next data edit,
+  // ending the record and going back to the reversion point at the end of the
+  // list; returns that edit. A data edit of the other kind than the item, or a
+  // list without one, throws std::logic_error (edit lists are constants).
+  const EditList::Op& next_data();
+  // Writes the literals and collects the moves up to the next data edit or
+  // the end of the list.
+  void run_literals();
+  char* field(std::size_t w);
   OutChannel& ch_;
   const EditList& list_;
   std::size_t op_ = 0;

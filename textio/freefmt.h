@@ -35,6 +35,8 @@ class FreeRecord {
 
 // Status of the reads that report instead of ending the run.
 inline constexpr int kIostatEnd = -1;
+// The positive status of a read that met a value not of its item's kind.
+inline constexpr int kIostatBadValue = 1;
 
 // One free-format read: begins at the start of the next record (the first
 // record for the first read), fills the items from as many records as it

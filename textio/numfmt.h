@@ -13,6 +13,11 @@
 
 namespace textio {
 
+// Widths and digit counts of a field: 1 <= w <= kMaxFieldWidth, 0 <= d
+// (Ew.d needs d >= 1). A field outside these bounds is written as w asterisks
+// (nothing when w < 1).
+inline constexpr int kMaxFieldWidth = 255;
+
 // Iw: right-justified, at least one digit, w asterisks when it does not fit.
 void format_i(char* out, int w, std::int32_t v) noexcept;
 
@@ -31,5 +36,13 @@ void format_general(char* out, float v) noexcept;
 // Free-format integer field (12 columns) and logical field (2 columns).
 inline constexpr int kIntegerWidth = 12;
 inline constexpr int kLogicalWidth = 2;
+
+// The same real fields computed through std::to_chars alone: slower, plainly
+// correct, kept so that the fast writers above can be checked against them.
+namespace exact {
+void format_f(char* out, int w, int d, float v) noexcept;
+void format_e(char* out, int w, int d, float v) noexcept;
+void format_general(char* out, float v) noexcept;
+}  // namespace exact
 
 }  // namespace textio
