@@ -354,12 +354,19 @@ TEST(Setup, JobValuesOutsideTheirRangesAreRefused) {
          j.source = "&SOURCE KEY_RIGID=T /";
          j.nonlin = "&NONLIN N=1, L_NL=11 /";
        },
-       " INVALID JOB: L_NL =" + i12(11) + " NEEDS 0 TO 10 (MZ WHEN TPML > 0)"},
+       " INVALID JOB: L_NL =" + i12(11) + " NEEDS 0 TO 10 (MZ)"},
       {[](Job& j) {
          j.source = "&SOURCE KEY_RIGID=T /";
          j.control = "&CONTROLDATA MT1=1, MT2=0, MZ=10, H=1.0, DT=0.001 /";
          j.nonref = "&NONREF KTTO=-1, TPML=0 /";
          j.set_nonlin(1, 11);
+       },
+       " INVALID JOB: L_NL =" + i12(11) + " NEEDS 0 TO 10 (MZ)"},
+      {[](Job& j) {
+         j.source = "&SOURCE KEY_RIGID=T /";
+         j.control = "&CONTROLDATA MT1=1, MT2=0, MZ=10, H=1.0, DT=0.001 /";
+         j.nonref = "&NONREF KTTO=-1, TPML=0 /";
+         j.set_nonlin(1, 10);
        },
        ""},
       {[](Job& j) { j.rec = "&REC MR=2 /\n0 14"; },
