@@ -315,6 +315,14 @@ TEST(Setup, JobValuesOutsideTheirRangesAreRefused) {
       j.control = "&CONTROLDATA MT1=1, MT2=0, MZ=10, H=1.0, DT=0.001, VEL=500, " + extra + " /";
     };
   };
+  const auto rigid_without_layer = [](int l_nl) {
+    return [l_nl](Job& j) {
+      j.source = "&SOURCE KEY_RIGID=T /";
+      j.control = "&CONTROLDATA MT1=1, MT2=0, MZ=10, H=1.0, DT=0.001 /";
+      j.nonref = "&NONREF KTTO=-1, TPML=0 /";
+      j.set_nonlin(1, l_nl);
+    };
+  };
   const Case cases[] = {
       {control("IPAS1=0"), " INVALID JOB: IPAS1 =" + i12(0) + " NEEDS A NONZERO VALUE"},
       {control("IPAS1=-3"), ""},
@@ -355,20 +363,8 @@ TEST(Setup, JobValuesOutsideTheirRangesAreRefused) {
          j.nonlin = "&NONLIN N=1, L_NL=11 /";
        },
        " INVALID JOB: L_NL =" + i12(11) + " NEEDS 0 TO 10 (MZ)"},
-      {[](Job& j) {
-         j.source = "&SOURCE KEY_RIGID=T /";
-         j.control = "&CONTROLDATA MT1=1, MT2=0, MZ=10, H=1.0, DT=0.001 /";
-         j.nonref = "&NONREF KTTO=-1, TPML=0 /";
-         j.set_nonlin(1, 11);
-       },
-       " INVALID JOB: L_NL =" + i12(11) + " NEEDS 0 TO 10 (MZ)"},
-      {[](Job& j) {
-         j.source = "&SOURCE KEY_RIGID=T /";
-         j.control = "&CONTROLDATA MT1=1, MT2=0, MZ=10, H=1.0, DT=0.001 /";
-         j.nonref = "&NONREF KTTO=-1, TPML=0 /";
-         j.set_nonlin(1, 10);
-       },
-       ""},
+      {rigid_without_layer(11), " INVALID JOB: L_NL =" + i12(11) + " NEEDS 0 TO 10 (MZ)"},
+      {rigid_without_layer(10), ""},
       {[](Job& j) { j.rec = "&REC MR=2 /\n0 14"; },
        " INVALID JOB: IREC(2) =" + i12(14) + " NEEDS 0 TO 13 (NZ)"},
       {[](Job& j) { j.rec = "&REC MR=3 / 99 99\n-1\n0 13"; },
