@@ -65,8 +65,8 @@ void save_boundary_v(Store& s);
 // ---- absorbing layer (pml.cpp)
 void ppml(Store& s);
 // The layer's steps over the points i = 0..TPML (k = MZ-1+i): strain from U
-// (last step of update_strain), velocity and increment from SIG (inside
-// update_velocity, before the bottom end node).
+// (last step of update_strain); velocity from SIG, with ACC the increment
+// divided by DT (inside update_velocity, before the bottom end node).
 void pml_strain(Store& s);
 void pml_velocity(Store& s);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "colsim/phases.h"
+#include "e2e/harness.h"
 
 namespace column {
 
@@ -85,18 +86,20 @@ inline double ricker(double t, double f, double t0) {
 namespace column {
 
 // Fills the incident series of a plane wave with displacement g(t) at node
-// LS: sample n of UINCj is g(n*DT - j*H/VEL), the wave at node LS-j.
+// LS: sample n of UINCj, read in step n, is g((n-1)*DT - j*H/VEL), the wave
+// at node LS-j.
 inline void incident(colsim::Store& s, const std::function<double(double)>& g) {
   colsim::OffsetArray<float>* series[] = {&s.UINC0, &s.UINC1, &s.UINC2,
                                           &s.UINC3, &s.UINC4, &s.UINC5};
   const double delay = static_cast<double>(s.H) / s.VEL;
   for (std::int32_t j = 0; j < 6; ++j)
     for (std::int64_t n = 1; n <= series[j]->hi(); ++n)
-      (*series[j])[n] = static_cast<float>(g(n * static_cast<double>(s.DT) - j * delay));
+      (*series[j])[n] = static_cast<float>(g((n - 1) * static_cast<double>(s.DT) - j * delay));
 }
 
 // Runs steps 1..steps and gives, after each step n, the displacement (or
-// velocity) at node k: sample n-1 holds level n, the time n*DT.
+// velocity) at node k. Step n reads U at the time (n-1)*DT and leaves it at
+// n*DT, so sample i of the record is the time (i+1)*DT.
 inline std::vector<double> run_record(colsim::Store& s, std::int32_t steps, std::int32_t k,
                                       bool velocity = false) {
   std::vector<double> rec;
@@ -106,6 +109,21 @@ inline std::vector<double> run_record(colsim::Store& s, std::int32_t steps, std:
     rec.push_back(velocity ? s.V[k] : s.U[k]);
   }
   return rec;
+}
+
+}  // namespace column
+
+namespace column {
+
+// The run's channels opened on files of a temporary directory: "console",
+// "log", "a", "v", "d" and "ss".
+inline void open_channels(colsim::Store& s, const harness::TempDir& d) {
+  s.console.open(6, d.file("console"), textio::OpenStatus::replace);
+  s.log.open(11, d.file("log"), textio::OpenStatus::replace);
+  s.out_a.open(32, d.file("a"), textio::OpenStatus::replace);
+  s.out_v.open(22, d.file("v"), textio::OpenStatus::replace);
+  s.out_d.open(21, d.file("d"), textio::OpenStatus::replace);
+  s.out_ss.open(25, d.file("ss"), textio::OpenStatus::replace);
 }
 
 }  // namespace column

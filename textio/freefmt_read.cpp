@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "textio/fast_real.h"
 #include "textio/freefmt.h"
 #include "textio/scan.h"
 
@@ -34,7 +35,7 @@ class Backup {
     for (const Item& it : items) total += item_bytes(it);
     buf_ = small_;
     if (total > sizeof small_) {
-      big_ = std::make_unique<char[]>(total);
+      big_ = std::make_unique_for_overwrite<char[]>(total);
       buf_ = big_.get();
     }
     char* q = buf_;
@@ -83,6 +84,14 @@ Outcome read_items(Cursor& c, std::span<const Item> items) noexcept {
     c.next_record();
     return {Outcome::filled, 0, {}};
   }
+  // Past the last element of the current item: on to the next item with
+  // elements; false when every item is filled.
+  auto next_item = [&]() noexcept {
+    ei = 0;
+    do ++ii;
+    while (ii < n && items[ii].count <= 0);
+    return ii < n;
+  };
   for (;;) {
     c.skip_blanks();
     if (c.at_end()) return {Outcome::end_of_file, c.end_record(), {}};
@@ -91,6 +100,32 @@ Outcome read_items(Cursor& c, std::span<const Item> items) noexcept {
     if (*c.p == '/') {
       c.next_record();
       return {Outcome::filled, 0, {}};
+    }
+    // A real in its short form is taken straight from the record.
+    if (items[ii].kind == Kind::real) {
+      float x;
+      const char* r = detail::fast_real(c.p, c.end, x);
+      bool taken = r && (r == c.end || c.value_end(r));
+      if (!r) {
+        // A longer real; a repeat count or a bad value goes the general way.
+        const char* te = scan::token_end(c, c.p, false);
+        std::string_view token(c.p, static_cast<std::size_t>(te - c.p));
+        if (token.find('*') == std::string_view::npos && detail::parse_real_slow(token, x)) {
+          r = te;
+          taken = true;
+        }
+      }
+      if (taken) {
+        c.p = r;
+        static_cast<float*>(items[ii].data)[ei] = x;
+        if (++ei >= items[ii].count && !next_item()) {
+          c.next_record();
+          return {Outcome::filled, 0, {}};
+        }
+        c.skip_blanks();
+        if (c.p < c.end && *c.p == ',') ++c.p;
+        continue;
+      }
     }
     Value v;
     std::int32_t repeat = 1;
@@ -107,14 +142,9 @@ Outcome read_items(Cursor& c, std::span<const Item> items) noexcept {
         c.next_record();
         return {Outcome::bad_value, vrecord, bad};
       }
-      if (++ei >= items[ii].count) {
-        ei = 0;
-        do ++ii;
-        while (ii < n && items[ii].count <= 0);
-        if (ii == n) {
-          c.next_record();
-          return {Outcome::filled, 0, {}};
-        }
+      if (++ei >= items[ii].count && !next_item()) {
+        c.next_record();
+        return {Outcome::filled, 0, {}};
       }
     }
     // The separator: blanks and line ends, then at most one comma.

@@ -126,16 +126,20 @@ TEST(Window, LastStepOfTheSeriesStillInjects) {
   };
   EXPECT_NE(run(4, 0.1f), run(4, 0.0f));  // ITILE = NSTF: the input rows
   EXPECT_EQ(run(5, 0.1f), run(5, 0.0f));  // NSTF + 1: the interior rows
+  EXPECT_EQ(run(0, 0.1f), run(0, 0.0f));  // step 0 has no sample: no input
 }
 
 TEST(Grid, SmallestModelAndLayerlessBottom) {
   // MZ = 3: the strain interior is half node 1 alone, the velocity interior
-  // empty; node 2 is the layer's first point.
+  // empty; half node 2 is the layer's first point and node 2 the rigid-base
+  // row (MZ = 3 leaves no room for the plane-wave rows).
   Store s;
   column::Job j;
   j.MZ = 3;
   j.TPML = 1;
   j.KTTO = -1;
+  j.KEY_RIGID = true;
+  j.NSTF = 1;
   column::build(s, j);
   fill_random(s.U, 0, s.NZ, 3);
   fill_random(s.V, 0, s.NZ, 4);
@@ -149,7 +153,10 @@ TEST(Grid, SmallestModelAndLayerlessBottom) {
 
   // TPML = 0: one layer point at MZ-1; the mirror end sets V(MZ) = V(MZ-2).
   Store t;
+  j.KEY_RIGID = false;
+  j.NSTF = 0;
   j.MZ = 10;
+  j.LS = 8;
   j.TPML = 0;
   j.KTBO = 0;
   column::build(t, j);
@@ -215,6 +222,9 @@ TEST(RigidBase, BaseMovesWithTheInputAndTheNodesBelowStayStill) {
       EXPECT_EQ(s.ACC[k], 0.0f);
     }
     for (std::int32_t i = 0; i <= tpml; ++i) EXPECT_EQ(s.PSI_V[i], 0.0f);
+    column::step(s, 31);  // past the series: no base acceleration
+    EXPECT_EQ(s.ACC[s.MZ], 0.0f);
+    EXPECT_EQ(s.V[s.MZ], vsumf);
     EXPECT_EQ(s.CB, (std::array<float, 9>{}));
   }
 }

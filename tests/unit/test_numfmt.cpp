@@ -1,13 +1,17 @@
 // Fixed-width number fields: layout, rounding, overflow, non-finite values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "textio/numfmt.h"
+#include "unit/numfmt_compare.h"
 
 namespace {
 
@@ -141,6 +145,100 @@ TEST(FormattedFields, NonFiniteValuesAndSignedZeros) {
       {ff(2, 1, kNaN), "**"},
   };
   for (const Row& r : rows) EXPECT_EQ(r.got, r.want);
+}
+
+}  // namespace
+
+// ------------------------------------------------- fast path against exact
+
+namespace {
+
+using numfmt_compare::Field;
+
+// Beside the fields of the programs, the widest digit counts of the fast path
+// and the narrowest fields.
+constexpr Field kCheckedFields[] = {
+    {"E12.6", 'E', 12, 6}, {"F6.3", 'F', 6, 3},  {"F10.2", 'F', 10, 2}, {"general", 'G', 15, 0},
+    {"E16.9", 'E', 16, 9}, {"E6.1", 'E', 6, 1},  {"F22.15", 'F', 22, 15}, {"F3.0", 'F', 3, 0},
+    {"F30.4", 'F', 30, 4}};
+
+void expect_same(float v) {
+  const Field* f = numfmt_compare::first_difference(kCheckedFields, v);
+  if (f) {
+    char a[64] = {}, b[64] = {};
+    numfmt_compare::write(*f, false, a, v);
+    numfmt_compare::write(*f, true, b, v);
+    ADD_FAILURE() << f->name << " of bits 0x" << std::hex << std::bit_cast<std::uint32_t>(v)
+                  << ": fast \"" << a << "\", exact \"" << b << "\"";
+  }
+}
+
+// Floats x in [lo, hi) for which x * 10^q lies exactly half-way between two
+// integers: the ties of rounding to q decimals (q < 0: to 10^-q). At most
+// limit of them, evenly spread.
+std::vector<float> ties(int q, double lo, double hi, std::size_t limit) {
+  // x = r * step with r odd: step = 2^-(q+1) for q >= 0, 5^p 2^(p-1) for p = -q.
+  double step = 1;
+  double odd_max = 0x1p24;  // the odd factor of a float fits 24 bits
+  if (q >= 0) {
+    step = std::ldexp(1.0, -(q + 1));
+  } else {
+    double five = std::pow(5.0, -q);
+    step = five * std::ldexp(1.0, -q - 1);
+    odd_max = 0x1p24 / five;
+  }
+  double rlo = std::max(1.0, std::ceil(lo / step)), rhi = std::min(odd_max, std::ceil(hi / step));
+  std::vector<float> out;
+  if (rlo >= rhi) return out;
+  double count = (rhi - rlo) / 2;
+  double stride = std::max(1.0, std::floor(count / static_cast<double>(limit)));
+  for (double r = rlo; r < rhi; r += 2 * stride) {
+    double odd = std::fmod(r, 2.0) == 1.0 ? r : r + 1;
+    if (odd >= rhi) break;
+    double x = odd * step;
+    if (x < lo || x >= hi || static_cast<double>(static_cast<float>(x)) != x) continue;
+    out.push_back(static_cast<float>(x));
+  }
+  return out;
+}
+
+TEST(FastPath, SameAsExactOnRandomFloats) {
+  std::mt19937_64 rng(20211);
+  std::uniform_real_distribution<double> decade(-8.0, 9.0);
+  for (int k = 0; k < 1'000'000; ++k) {
+    // Every bit pattern alike, and values spread over the decades users write.
+    expect_same(std::bit_cast<float>(static_cast<std::uint32_t>(rng())));
+    float v = static_cast<float>(std::pow(10.0, decade(rng)));
+    expect_same((rng() & 1) ? v : -v);
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+TEST(FastPath, SameAsExactNextToEveryRoundingTie) {
+  std::vector<float> values;
+  auto add = [&](int q, double lo, double hi) {
+    for (float x : ties(q, lo, hi, 20'000)) values.push_back(x);
+  };
+  // Significant digits 6 (E12.6), 7 and 8 (general) and 9 in each decade.
+  for (int sig : {6, 7, 8, 9})
+    for (int e = -44; e <= 39; ++e) add(sig - e, std::pow(10.0, e - 1), std::pow(10.0, e));
+  // Decimals of the fixed fields.
+  for (int q : {0, 2, 3, 4, 15}) add(q, 0, 1e16);
+  ASSERT_GT(values.size(), 100'000u);
+  for (float x : values)
+    for (float v : {x, std::nextafter(x, 0.0f), std::nextafter(x, kInf)}) {
+      expect_same(v);
+      expect_same(-v);
+    }
+}
+
+TEST(FastPath, SameAsExactAtPowersOfTenAndExtremes) {
+  for (int e = -45; e <= 38; ++e) {
+    float p = static_cast<float>(std::pow(10.0, e));
+    for (float v : {p, std::nextafter(p, 0.0f), std::nextafter(p, kInf)}) expect_same(v);
+  }
+  for (float v : {0.0f, -0.0f, 1.4E-45f, 1.17549435E-38f, 3.4028235E38f, kInf, -kInf, kNaN})
+    expect_same(v);
 }
 
 }  // namespace

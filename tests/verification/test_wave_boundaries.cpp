@@ -62,7 +62,7 @@ TEST(FreeSurface, PlaneWaveArrivesDoubledAtTheTravelTime) {
     const double t_peak = (i + 1 + shift) * s.DT;
     const double peak_value = y1 - 0.25 * (y0 - y2) * shift;
     EXPECT_NEAR(peak_value / (2 * kAmp), 1.0, 0.005) << "KTTO " << top;
-    EXPECT_NEAR(t_peak, kT0 + s.LS * s.H / kVs, 2 * s.DT) << "KTTO " << top;
+    EXPECT_NEAR(t_peak, kT0 + s.LS * s.H / kVs, 0.5 * s.DT) << "KTTO " << top;
   }
 }
 
