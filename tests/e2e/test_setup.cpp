@@ -172,6 +172,16 @@ TEST(Setup, MissingOrEmptyControlFileIsReportedWithItsChannel) {
   }
 }
 
+TEST(Setup, AJobNameWithAZeroByteOpensNoOtherFile) {
+  harness::TempDir d;
+  d.write("ORVELLO", std::string("ab\0c\n", 5));
+  d.write("ab", "");
+  harness::Result r = d.run(COLSIM_EXE);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("unit 11"), std::string::npos) << r.err;
+  EXPECT_EQ(d.read("ab"), "");  // the name up to the zero byte is not written
+}
+
 TEST(Setup, ChecksOfTheJobInputEndTheRunWithTheirRecord) {
   const std::string all_echoes = kHead + kEchoNames + kEchoKeys + kEchoRest;
   struct Case {
