@@ -31,7 +31,7 @@ struct DecimalScan {
   float value = 0.0f;
 };
 
-inline DecimalScan scan_decimal(const char* p, const char* e) noexcept {
+[[gnu::always_inline]] inline DecimalScan scan_decimal(const char* p, const char* e) noexcept {
   static constexpr float kExactPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                           1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
   DecimalScan d;
