@@ -101,22 +101,16 @@ Outcome read_items(Cursor& c, std::span<const Item> items) noexcept {
       c.next_record();
       return {Outcome::filled, 0, {}};
     }
-    // A real in its short form is taken straight from the record.
+    // A real is taken straight from the record.
     if (items[ii].kind == Kind::real) {
-      float x;
-      const char* r = detail::fast_real(c.p, c.end, x);
-      bool taken = r && (r == c.end || c.value_end(r));
-      if (!r) {
-        // A longer real; a repeat count or a bad value goes the general way.
-        const char* te = scan::token_end(c, c.p, false);
-        std::string_view token(c.p, static_cast<std::size_t>(te - c.p));
-        if (token.find('*') == std::string_view::npos && detail::parse_real_slow(token, x)) {
-          r = te;
-          taken = true;
-        }
-      }
+      const detail::DecimalScan d = detail::scan_decimal(c.p, c.end);
+      float x = d.value;
+      // A repeat count, a bad value or one beyond the float range goes the
+      // general way.
+      bool taken = d.end && (d.end == c.end || c.value_end(d.end)) &&
+                   (d.exact || detail::convert_decimal(c.p, d, x));
       if (taken) {
-        c.p = r;
+        c.p = d.end;
         static_cast<float*>(items[ii].data)[ei] = x;
         if (++ei >= items[ii].count && !next_item()) {
           c.next_record();

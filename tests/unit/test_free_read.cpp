@@ -92,6 +92,16 @@ TEST(FreeRead, SlashEndsTheReadAndTheNextReadBeginsOnTheFollowingRecord) {
   EXPECT_EQ(ch.record(), 3);
 }
 
+TEST(FreeRead, ReadWithNoItemsPassesOneRecord) {
+  InChannel ch;
+  ch.open_memory(12, "job.IN", "1 2\n3\n");
+  std::int32_t a = 0;
+  textio::read_free(ch, std::span<const Item>{});
+  textio::read_free(ch, {textio::item(a)});
+  EXPECT_EQ(a, 3);
+  EXPECT_EQ(textio::try_read_free(ch, std::span<const Item>{}), textio::kIostatEnd);
+}
+
 TEST(FreeRead, IntegersLogicalsAndTexts) {
   InChannel ch;
   ch.open_memory(12, "f", "12 -7 T .false. 'it''s' \"q\" abc\n\"a, b/c\" 2*'xy'\n");
