@@ -147,12 +147,19 @@ Outcome read_items(Cursor& c, std::span<const Item> items) noexcept {
   }
 }
 
-// Runs the read; on failure the items are put back as they were.
 Outcome run_read(InChannel& ch, std::span<const Item> items) {
-  Backup backup(items);
   Cursor c(ch);
   Outcome r = read_items(c, items);
   c.store(ch);
+  return r;
+}
+
+// The reporting form: on failure the items are put back as they were. The
+// form that ends the run needs no copy, so a long array read costs nothing
+// extra.
+Outcome run_read_keeping(InChannel& ch, std::span<const Item> items) {
+  Backup backup(items);
+  Outcome r = run_read(ch, items);
   if (r.code != Outcome::filled) backup.restore();
   return r;
 }
@@ -166,7 +173,7 @@ void read_free(InChannel& ch, std::span<const Item> items) {
 }
 
 int try_read_free(InChannel& ch, std::span<const Item> items) {
-  Outcome r = run_read(ch, items);
+  Outcome r = run_read_keeping(ch, items);
   switch (r.code) {
     case Outcome::filled: return 0;
     case Outcome::end_of_file: return kIostatEnd;
