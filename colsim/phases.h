@@ -22,8 +22,9 @@ void read_open(Store& s, std::string_view job_name);
 // ---- own checks (checks.cpp). Each writes one free-format record to the
 // log and ends the run (throws textio::RunEnd{1}).
 [[noreturn]] void end_run(Store& s);
-// " INVALID JOB: <name> = <value>, NEEDS <range>" for a job parameter or a
-// model value outside the range a later phase relies on.
+// The record " INVALID JOB: <name> =", the value in its free-format field,
+// " NEEDS <needs>", for a job parameter, a model value or the source file
+// outside the range a later phase relies on; then the run ends.
 [[noreturn]] void refuse_int(Store& s, std::string_view name, std::int32_t value,
                              std::string_view needs);
 [[noreturn]] void refuse_real(Store& s, std::string_view name, float value,
@@ -47,6 +48,11 @@ void spline(const float* x, const float* y, std::int32_t n, float yp1, float ypn
             float* work);
 float splint(const float* xa, const float* ya, const float* y2a, std::int32_t n, float x,
              textio::OutChannel& console);
+// splint's value with its interval found by stepping from the interval
+// klo..klo+1 (klo in 1..n-1) instead of by bisection; klo is updated. The
+// same interval, and so the same value, whenever xa[1..n] never decreases.
+float splint_from(const float* xa, const float* ya, const float* y2a, std::int32_t n, float x,
+                  std::int32_t& klo, textio::OutChannel& console);
 
 // ---- non-reflecting boundaries (boundaries.cpp)
 void alloc_nr(Store& s);
@@ -58,6 +64,11 @@ void save_boundary_v(Store& s);
 
 // ---- absorbing layer (pml.cpp)
 void ppml(Store& s);
+// The layer's steps over the points i = 0..TPML (k = MZ-1+i): strain from U
+// (last step of update_strain); velocity from SIG, with ACC the increment
+// divided by DT (inside update_velocity, before the bottom end node).
+void pml_strain(Store& s);
+void pml_velocity(Store& s);
 
 // ---- kernels (kernels.cpp), law (law.cpp)
 void update_strain(Store& s, std::int32_t itile);

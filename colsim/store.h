@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "offset_array.h"
 #include "textio/channel.h"
@@ -25,6 +27,10 @@ inline constexpr int kUnitDisp = 21;
 inline constexpr int kUnitVel = 22;
 inline constexpr int kUnitAcc = 32;
 inline constexpr int kUnitStrainStress = 25;
+
+// Entries of the spline's fixed work array SPL_WORK (indices 1..kSplWork);
+// it limits "STF.DAT" to kSplWork + 1 pairs.
+inline constexpr std::int32_t kSplWork = 700000;
 
 struct Store {
   // ---- group NAMES
@@ -84,6 +90,7 @@ struct Store {
   std::array<float, 3> VT1{}, VT2{}, VB1{}, VB2{};
   float T1 = 0.0f;
   float T2 = 0.0f;
+  std::vector<float> SPL_WORK = std::vector<float>(kSplWork + 1);  // [1..kSplWork]
 
   // ---- arrays
   OffsetArray<std::int32_t> IREC;  // 1..MR

@@ -115,6 +115,12 @@ class InChannel {
   // Sets the position; record() must then be told how many line feeds lie
   // before it, which set_pos counts from the old position.
   void set_pos(std::size_t p) noexcept;
+  // Sets the position and the number of the record that holds it, for a
+  // reader that has counted the records it passed.
+  void set_position(std::size_t p, std::int64_t record) noexcept {
+    pos_ = p < size_ ? p : size_;
+    record_ = record;
+  }
   bool at_end() const noexcept { return pos_ >= size_; }
   // 1-based number of the record that holds the position.
   std::int64_t record() const noexcept { return record_; }

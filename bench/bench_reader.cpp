@@ -1,0 +1,86 @@
+// The readers on files of the sizes the programs meet: a model file of 10^6
+// nodes (density and shear modulus per record), a source signal of 700,001
+// time-value pairs, and a strain history of 10^7 records read the way the
+// strain-path tool reads it (a counting pass of one value per record, then
+// one read of the whole array).
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "textio/channel.h"
+#include "textio/freefmt.h"
+
+namespace {
+
+// Records of `per_record` reals in the forms files hold: fixed and exponent
+// forms, as other programs write them.
+std::string make_records(std::size_t records, int per_record, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> dist(-1e3f, 1e8f);
+  std::string s;
+  s.reserve(records * static_cast<std::size_t>(per_record) * 16);
+  char buf[32];
+  for (std::size_t r = 0; r < records; ++r) {
+    for (int k = 0; k < per_record; ++k) {
+      float x = dist(rng);
+      auto res = (r + static_cast<std::size_t>(k)) % 2
+                     ? std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 6)
+                     : std::to_chars(buf, buf + sizeof buf, x / 1e4f, std::chars_format::fixed, 7);
+      s += "  ";
+      s.append(buf, res.ptr);
+    }
+    s += "\r\n";
+  }
+  return s;
+}
+
+void read_pairs(benchmark::State& state, std::size_t records) {
+  const std::string file = make_records(records, 2, 1);
+  textio::InChannel ch;
+  ch.open_memory(14, "model.dat", file);
+  for (auto _ : state) {
+    ch.rewind();
+    float a = 0, b = 0, sum = 0;
+    for (std::size_t k = 0; k < records; ++k) {
+      textio::read_free(ch, {textio::item(a), textio::item(b)});
+      sum += a;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+
+void BM_ModelFile1e6Nodes(benchmark::State& state) { read_pairs(state, 1'000'000); }
+void BM_SourceFile700001Pairs(benchmark::State& state) { read_pairs(state, 700'001); }
+
+void BM_StrainHistory1e7(benchmark::State& state) {
+  const std::size_t records = 10'000'000;
+  const std::string file = make_records(records, 1, 2);
+  textio::InChannel ch;
+  ch.open_memory(2, "deformacia.txt", file);
+  std::vector<float> eps;
+  for (auto _ : state) {
+    ch.rewind();
+    std::int32_t nrec = -1;
+    float x = 0;
+    while (textio::try_read_free(ch, {textio::item(x)}) != textio::kIostatEnd) ++nrec;
+    eps.assign(static_cast<std::size_t>(nrec) + 1, 0.0f);
+    ch.rewind();
+    textio::read_free(ch, {textio::items(eps.data(), nrec + 1)});
+    benchmark::DoNotOptimize(eps.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_ModelFile1e6Nodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SourceFile700001Pairs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrainHistory1e7)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

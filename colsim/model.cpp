@@ -1,0 +1,115 @@
+// read_model_par / read_model_file: the material arrays of the column, the
+// hysteresis tables of the nonlinear nodes with their initial state, the
+// model read node by node from channel 14, the absorbing layer's copy of
+// node MZ, and the densities turned into VCOEF = (DT/H)/rho.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "colsim/phases.h"
+#include "textio/freefmt.h"
+
+namespace colsim {
+
+namespace {
+
+std::string node_value(std::int32_t k, const char* what, std::int64_t j = -1) {
+  std::string s = "NODE " + std::to_string(k) + " " + what;
+  if (j >= 0) s += " " + std::to_string(j);
+  return s;
+}
+
+// Values of the model with which the later phases would compute only
+// non-finite numbers: a zero density (VCOEF), two equal consecutive backbone
+// strains (a slope without a value), a zero slope among segments 0..N-1.
+void check_model(Store& s) {
+  for (std::int32_t k = 0; k <= s.MZ; ++k) {
+    if (s.VCOEF[k] == 0.0f) refuse_real(s, node_value(k, "DENSITY"), s.VCOEF[k], "A NONZERO VALUE");
+    if (k >= s.L_NL) continue;
+    for (std::int64_t j = 0; j <= std::int64_t{s.N}; ++j) {
+      if (s.EYP(j + 1, k) == s.EYP(j, k)) {
+        refuse_real(s, node_value(k, "STRAIN", j + 1), s.EYP(j + 1, k),
+                    "/= STRAIN " + std::to_string(j));
+      }
+    }
+    for (std::int64_t j = 0; j < std::int64_t{s.N}; ++j) {
+      if (s.SLOPE(j, k) == 0.0f) {
+        refuse_real(s, node_value(k, "SLOPE", j), s.SLOPE(j, k), "A NONZERO VALUE");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void read_model_par(Store& s) {
+  const std::int64_t nl = s.L_NL, n = s.N;
+  // Eleven allocations, one status: the first failure ends the step.
+  int st = s.VCOEF.allocate(0, s.NZ);
+  if (st == 0) st = s.GMOD.allocate(nl, s.NZ);
+  for (Table2<float>* t : {&s.SYP, &s.SYN, &s.EYP, &s.EYN}) {
+    if (st == 0) st = t->allocate(0, n + 1, 0, nl - 1);
+  }
+  if (st == 0) st = s.SLOPE.allocate(0, n, 0, nl - 1);
+  if (st == 0) st = s.SYC.allocate(0, n + 1, 0, nl - 1);
+  if (st == 0) st = s.IDIR.allocate(0, nl - 1);
+  if (st == 0) st = s.KSEG.allocate(0, nl - 1);
+  if (st == 0) st = s.VIRGIN.allocate(0, nl - 1);
+  if (st != 0) {
+    textio::FreeRecord(s.log).text("  ALLOCATION ERROR R_M_PAR_01, STAT= ").integer(st).end();
+    end_run(s);
+  }
+  // The tables, IDIR, KSEG and GMOD come zeroed from the allocation; every
+  // nonlinear node starts on its virgin segment.
+  s.VIRGIN.fill(true);
+
+  read_model_file(s);
+  check_model(s);
+
+  const float q = s.DT / s.H;
+  for (std::int32_t k = 0; k <= s.NZ; ++k) s.VCOEF[k] = q / s.VCOEF[k];
+}
+
+void read_model_file(Store& s) {
+  const std::int32_t n = s.N;
+  // Nonlinear nodes: one read of the density and the N+1 points (strain,
+  // stress) of the backbone; point 0 is the origin. The values are taken
+  // into a scratch row, zero before each read like the elements it fills,
+  // so that an empty value leaves its element at 0.
+  if (s.L_NL > 0) {
+    std::vector<float> row(2 * static_cast<std::size_t>(n) + 3);
+    for (std::int32_t k = 0; k < s.L_NL; ++k) {
+      std::fill(row.begin(), row.end(), 0.0f);
+      textio::read_free(s.model, {textio::items(row.data(), static_cast<std::int32_t>(row.size()))});
+      s.VCOEF[k] = row[0];
+      float* eyp = s.EYP.column(k);
+      float* syc = s.SYC.column(k);
+      float* syp = s.SYP.column(k);
+      float* syn = s.SYN.column(k);
+      float* eyn = s.EYN.column(k);
+      float* slope = s.SLOPE.column(k);
+      for (std::int64_t j = 1; j <= std::int64_t{n} + 1; ++j) {
+        eyp[j] = row[static_cast<std::size_t>(2 * j - 1)];
+        syc[j] = row[static_cast<std::size_t>(2 * j)];
+      }
+      for (std::int64_t j = 0; j <= std::int64_t{n} + 1; ++j) {
+        syp[j] = syc[j];
+        syn[j] = -syc[j];
+        eyn[j] = -eyp[j];
+      }
+      for (std::int64_t j = 0; j <= n; ++j) slope[j] = (syp[j + 1] - syp[j]) / (eyp[j + 1] - eyp[j]);
+    }
+  }
+  // Linear nodes: density and shear modulus.
+  for (std::int32_t k = std::max(s.L_NL, 0); k <= s.MZ; ++k) {
+    textio::read_free(s.model, {textio::item(s.VCOEF[k]), textio::item(s.GMOD[k])});
+  }
+  // The absorbing layer takes node MZ's density and modulus.
+  for (std::int32_t k = s.MZ + 1; k <= s.NZ; ++k) {
+    s.VCOEF[k] = s.VCOEF[s.MZ];
+    s.GMOD[k] = s.GMOD[s.MZ];
+  }
+}
+
+}  // namespace colsim

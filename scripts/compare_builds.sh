@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds colsim with the reference build (g++ -O2) and the vectorised clang++
+# -O3 -march=native build, runs the example job and a few variants of it with
+# each, and checks that both builds write byte-identical receiver files.
+# Exit status 0 when every file matches, 1 otherwise.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+presets=(release clang-o3)
+for p in "${presets[@]}"; do
+  cmake --preset "$p" >/dev/null
+  cmake --build --preset "$p" -j4 --target colsim >/dev/null
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# name|sed script applied to LAYER.IN
+variants=(
+  "example|"
+  "image_top|s/KTTO = -1/KTTO = 0/"
+  "top_type3|s/KTTO = -1/KTTO = 3, OMG = 25.0/"
+  "top_type6|s/KTTO = -1/KTTO = 6/"
+  "bottom_mur|s/KTBO = 0, TPML = 40/KTBO = 5, TPML = 0/"
+  "stretched_layer|s/R = 0.001/R = 0.001, SF = 1.0, WC = 5.0/"
+  "rigid_base|s/KEY_RIGID = F/KEY_RIGID = T/;s/KTTO = -1/KTTO = 2/"
+  "every_third_step|s/IPAS1 = 5/IPAS1 = -3/"
+)
+
+status=0
+for v in "${variants[@]}"; do
+  name=${v%%|*}
+  script=${v#*|}
+  for p in "${presets[@]}"; do
+    dir="$work/$p/$name"
+    mkdir -p "$dir"
+    cp -r examples/layer/. "$dir"
+    [ -n "$script" ] && sed -i "$script" "$dir/LAYER.IN"
+    if ! (cd "$dir" && "$root/build/$p/colsim/colsim" >console.txt); then
+      echo "$name: colsim ($p) failed; last log record: $(tail -n 1 "$dir/LAYER.LOG" 2>/dev/null)"
+      status=1
+      continue 2
+    fi
+  done
+  for f in LAYER_A.DAT LAYER_V.DAT LAYER_D.DAT LAYER_SS.DAT; do
+    a="$work/${presets[0]}/$name/$f"
+    b="$work/${presets[1]}/$name/$f"
+    if [ ! -s "$a" ]; then
+      echo "$name: $f missing or empty"
+      status=1
+    elif ! cmp -s "$a" "$b"; then
+      echo "$name: $f differs between ${presets[0]} and ${presets[1]}"
+      status=1
+    fi
+  done
+  [ $status -eq 0 ] && echo "$name: receiver files identical"
+done
+exit $status
