@@ -1,0 +1,83 @@
+// The hysteretic law per nonlinear half node and step: 200 nodes with N = 8
+// hyperbolic backbones, driven by strain histories that leave the virgin
+// segment and reverse every few steps, with the caller's bookkeeping of
+// EPS_OLD and SIG_OLD as in the stress kernel.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "colsim/phases.h"
+
+namespace {
+
+constexpr std::int32_t kNodes = 200;
+constexpr std::int32_t kN = 8;
+constexpr std::int32_t kSteps = 4096;
+
+struct Job {
+  colsim::Store s;
+  std::vector<float> strain;  // (node, step), node fastest
+  Job() {
+    s.N = kN;
+    s.L_NL = kNodes;
+    for (auto* t : {&s.EYP, &s.SYP, &s.EYN, &s.SYN, &s.SYC}) t->allocate(0, kN + 1, 0, kNodes - 1);
+    s.SLOPE.allocate(0, kN, 0, kNodes - 1);
+    s.IDIR.allocate(0, kNodes - 1);
+    s.KSEG.allocate(0, kNodes - 1);
+    s.VIRGIN.allocate(0, kNodes - 1);
+    s.EPS_OLD.allocate(0, kNodes);
+    s.SIG_OLD.allocate(0, kNodes);
+    for (std::int32_t k = 0; k < kNodes; ++k) {
+      const float g = 1.0e8f * (1.0f + 0.01f * static_cast<float>(k));
+      const float eref = 1.0e-3f;
+      for (std::int32_t j = 0; j <= kN + 1; ++j) {
+        const float e = j == 0 ? 0.0f : 1.0e-5f * std::pow(2.0f, static_cast<float>(j));
+        s.EYP(j, k) = e;
+        s.SYC(j, k) = g * e / (1.0f + e / eref);
+        s.SYP(j, k) = s.SYC(j, k);
+        s.EYN(j, k) = -e;
+        s.SYN(j, k) = -s.SYC(j, k);
+      }
+      for (std::int32_t j = 0; j <= kN; ++j)
+        s.SLOPE(j, k) = (s.SYP(j + 1, k) - s.SYP(j, k)) / (s.EYP(j + 1, k) - s.EYP(j, k));
+      s.VIRGIN[k] = true;
+    }
+    strain.resize(static_cast<std::size_t>(kNodes) * kSteps);
+    for (std::int32_t t = 0; t < kSteps; ++t)
+      for (std::int32_t k = 0; k < kNodes; ++k) {
+        const double a = 2.0e-3 * (0.3 + 0.7 * k / kNodes);
+        const double x = 0.05 * t;
+        strain[static_cast<std::size_t>(t) * kNodes + k] =
+            static_cast<float>(a * (std::sin(x + 0.01 * k) + 0.4 * std::sin(3.7 * x)));
+      }
+  }
+  void step(std::int32_t t) {
+    const float* e = strain.data() + static_cast<std::size_t>(t) * kNodes;
+    for (std::int32_t k = 0; k < kNodes; ++k) {
+      const float sig = colsim::hysteresis_point(s, k, e[k], s.EPS_OLD[k], s.SIG_OLD[k]);
+      s.EPS_OLD[k] = e[k];
+      s.SIG_OLD[k] = sig;
+    }
+  }
+};
+
+void BM_HysteresisPoint(benchmark::State& state) {
+  Job job;
+  std::int32_t t = 0;
+  for (auto _ : state) {
+    job.step(t);
+    t = (t + 1) % kSteps;
+  }
+  benchmark::DoNotOptimize(job.s.SIG_OLD[0]);
+  state.SetItemsProcessed(state.iterations() * kNodes);
+  // Time per node and step, shown in seconds (so 8n is 8 ns).
+  state.counters["per_node_step"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kNodes,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HysteresisPoint);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,197 @@
+// The hysteretic law at a nonlinear half node: the worked backbone with
+// N = 2 and points (0,0), (1,4), (3,6), (7,7) (slopes 4, 1, 0.25), call by
+// call, and the edges of the virgin test, the reversal and the search.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "colsim/phases.h"
+
+namespace {
+
+struct Pt {
+  float e, s;
+};
+
+// A store with L_NL nodes of N = n, every node at the initial state of its
+// backbone: EYP = backbone strains, SYP = SYC, EYN = -EYP, SYN = -SYC.
+struct LawStore {
+  colsim::Store s;
+  LawStore(std::int32_t n, std::int32_t nodes) {
+    s.N = n;
+    s.L_NL = nodes;
+    for (auto* t : {&s.EYP, &s.SYP, &s.EYN, &s.SYN, &s.SYC}) EXPECT_EQ(t->allocate(0, n + 1, 0, nodes - 1), 0);
+    EXPECT_EQ(s.SLOPE.allocate(0, n, 0, nodes - 1), 0);
+    EXPECT_EQ(s.IDIR.allocate(0, nodes - 1), 0);
+    EXPECT_EQ(s.KSEG.allocate(0, nodes - 1), 0);
+    EXPECT_EQ(s.VIRGIN.allocate(0, nodes - 1), 0);
+  }
+  void backbone(std::int32_t k, const std::vector<Pt>& pts) {
+    for (std::int32_t j = 0; j <= s.N + 1; ++j) {
+      s.EYP(j, k) = pts[j].e;
+      s.SYC(j, k) = pts[j].s;
+      s.SYP(j, k) = pts[j].s;
+      s.EYN(j, k) = -pts[j].e;
+      s.SYN(j, k) = -pts[j].s;
+    }
+    for (std::int32_t j = 0; j <= s.N; ++j)
+      s.SLOPE(j, k) = (s.SYP(j + 1, k) - s.SYP(j, k)) / (s.EYP(j + 1, k) - s.EYP(j, k));
+    s.VIRGIN[k] = true;
+    s.IDIR[k] = 0;
+    s.KSEG[k] = 0;
+  }
+  // One call with the caller's bookkeeping of the previous strain and stress.
+  float call(std::int32_t k, float eps) {
+    float sig = colsim::hysteresis_point(s, k, eps, eps_old[k], sig_old[k]);
+    eps_old[k] = eps;
+    sig_old[k] = sig;
+    return sig;
+  }
+  std::vector<Pt> loading(std::int32_t k) const { return branch(s.EYP, s.SYP, k); }
+  std::vector<Pt> unloading(std::int32_t k) const { return branch(s.EYN, s.SYN, k); }
+  std::vector<Pt> branch(const colsim::Table2<float>& e, const colsim::Table2<float>& t,
+                         std::int32_t k) const {
+    std::vector<Pt> out;
+    for (std::int32_t j = 0; j <= s.N + 1; ++j) out.push_back({e(j, k), t(j, k)});
+    return out;
+  }
+  std::array<float, 4> eps_old{}, sig_old{};
+};
+
+const std::vector<Pt> kWorked = {{0, 0}, {1, 4}, {3, 6}, {7, 7}};
+const std::vector<Pt> kOther = {{0, 0}, {0.5f, 1}, {2, 2.5f}, {4, 3}};
+
+void expect_branch(const std::vector<Pt>& got, const std::vector<Pt>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t j = 0; j < want.size(); ++j) {
+    EXPECT_EQ(got[j].e, want[j].e) << what << " point " << j;
+    EXPECT_EQ(got[j].s, want[j].s) << what << " point " << j;
+  }
+}
+
+TEST(HysteresisPoint, WorkedExampleCallByCall) {
+  // The worked backbone on node 1; node 0 carries another backbone and must
+  // not be touched by node 1's calls.
+  LawStore ls(2, 2);
+  ls.backbone(0, kOther);
+  ls.backbone(1, kWorked);
+  struct Row {
+    float eps;
+    std::int32_t idir, kseg;
+    float sig;
+  };
+  const Row rows[] = {
+      {0.5f, 0, 0, 2.0f},   {2, 1, 1, 5},  {5, 1, 2, 6.5f}, {4, -1, 0, 2.5f},
+      {2, -1, 1, -2.5f},    {3, 1, 0, 1.5f}, {6, 1, 2, 6.75f}, {9, 1, 2, 7.5f},
+  };
+  int call = 0;
+  for (const Row& r : rows) {
+    ++call;
+    EXPECT_EQ(ls.call(1, r.eps), r.sig) << "call " << call;
+    EXPECT_EQ(ls.s.IDIR[1], r.idir) << "call " << call;
+    EXPECT_EQ(ls.s.KSEG[1], r.kseg) << "call " << call;
+    EXPECT_EQ(ls.s.VIRGIN[1], call == 1) << "call " << call;
+    if (call == 4) {
+      expect_branch(ls.loading(1), {{5, 6.5f}, {5, 6.5f}, {5, 6.5f}, {7, 7}}, "loading after 4");
+      expect_branch(ls.unloading(1), {{5, 6.5f}, {3, -1.5f}, {-1, -5.5f}, {-7, -7}},
+                    "unloading after 4");
+    }
+    if (call == 6) {
+      expect_branch(ls.loading(1), {{2, -2.5f}, {4, 5.5f}, {5, 6.5f}, {7, 7}}, "loading after 6");
+      expect_branch(ls.unloading(1), {{2, -2.5f}, {2, -2.5f}, {-1, -5.5f}, {-7, -7}},
+                    "unloading after 6");
+    }
+  }
+  LawStore fresh(2, 1);
+  fresh.backbone(0, kOther);
+  expect_branch(ls.loading(0), fresh.loading(0), "node 0 loading");
+  expect_branch(ls.unloading(0), fresh.unloading(0), "node 0 unloading");
+  EXPECT_TRUE(ls.s.VIRGIN[0]);
+  // The backbone stresses and slopes are never changed by the law.
+  for (std::int32_t j = 0; j <= 3; ++j) EXPECT_EQ(ls.s.SYC(j, 1), kWorked[j].s);
+  EXPECT_EQ(ls.s.SLOPE(0, 1), 4.0f);
+  EXPECT_EQ(ls.s.SLOPE(1, 1), 1.0f);
+  EXPECT_EQ(ls.s.SLOPE(2, 1), 0.25f);
+}
+
+TEST(HysteresisPoint, FirstCallFromInitialState) {
+  // eps, then VIRGIN, IDIR, KSEG, sig after one call from the initial state.
+  struct Case {
+    float eps;
+    bool virgin;
+    std::int32_t idir, kseg;
+    float sig;
+  };
+  const Case cases[] = {
+      {1, true, 0, 0, 4},        // equal to EYP(1): still virgin, stress of point 1
+      {-1, true, 0, 0, -4},      // equal to EYN(1)
+      {0, true, 0, 0, 0},
+      {-2, false, -1, 1, -5},    // leaves downward onto segment 1
+      {5, false, 1, 2, 6.5f},    // jumps past point 2 in the same call
+      {-12, false, -1, 2, -8.25f},  // past point 3 too: segment 2 has no end
+  };
+  for (const Case& c : cases) {
+    LawStore ls(2, 1);
+    ls.backbone(0, kWorked);
+    EXPECT_EQ(ls.call(0, c.eps), c.sig) << "eps " << c.eps;
+    EXPECT_EQ(ls.s.VIRGIN[0], c.virgin) << "eps " << c.eps;
+    EXPECT_EQ(ls.s.IDIR[0], c.idir) << "eps " << c.eps;
+    EXPECT_EQ(ls.s.KSEG[0], c.kseg) << "eps " << c.eps;
+    // A departure is not a reversal: no table changes.
+    expect_branch(ls.loading(0), kWorked, "loading");
+  }
+}
+
+TEST(HysteresisPoint, JumpFromVirginRangePassesSeveralPoints) {
+  // N = 4: a single call from the virgin range to beyond point 4 starts on
+  // segment 1 and passes points 2, 3 and 4.
+  LawStore ls(4, 1);
+  ls.backbone(0, {{0, 0}, {1, 2}, {2, 3}, {4, 4}, {8, 5}, {16, 5.5f}});
+  EXPECT_EQ(ls.call(0, 10), (10.0f - 8.0f) * 0.0625f + 5.0f);
+  EXPECT_EQ(ls.s.KSEG[0], 4);
+  EXPECT_EQ(ls.call(0, 20), (20.0f - 8.0f) * 0.0625f + 5.0f);  // capped at N
+  EXPECT_EQ(ls.s.KSEG[0], 4);
+}
+
+TEST(HysteresisPoint, RepeatedStrainChangesNothing) {
+  for (float eps : {5.0f, 2.0f}) {  // on the loading branch, then on the unloading one
+    LawStore ls(2, 1);
+    ls.backbone(0, kWorked);
+    for (float e : {0.5f, 2.0f, 5.0f}) ls.call(0, e);
+    if (eps == 2.0f) ls.call(0, 2.0f);  // unloading on segment 1
+    const float sig = ls.sig_old[0];
+    const auto lp = ls.loading(0), un = ls.unloading(0);
+    const std::int32_t idir = ls.s.IDIR[0], kseg = ls.s.KSEG[0];
+    EXPECT_EQ(ls.call(0, eps), sig);
+    EXPECT_EQ(ls.s.IDIR[0], idir);
+    EXPECT_EQ(ls.s.KSEG[0], kseg);
+    expect_branch(ls.loading(0), lp, "loading");
+    expect_branch(ls.unloading(0), un, "unloading");
+  }
+}
+
+TEST(HysteresisPoint, ReversalOnSegmentZeroRewritesOnlyPointZero) {
+  LawStore ls(2, 1);
+  ls.backbone(0, kWorked);
+  for (float e : {0.5f, 2.0f, 5.0f, 4.0f}) ls.call(0, e);  // unloading, KSEG 0 at (4, 2.5)
+  const auto lp = ls.loading(0), un = ls.unloading(0);
+  // Straight back up: a reversal to loading with K = 0 at (4, 2.5).
+  EXPECT_EQ(ls.call(0, 4.5f), 4.5f);
+  EXPECT_EQ(ls.s.IDIR[0], 1);
+  EXPECT_EQ(ls.s.KSEG[0], 0);
+  auto want_lp = lp, want_un = un;
+  want_lp[0] = {4, 2.5f};
+  want_un[0] = {4, 2.5f};
+  expect_branch(ls.loading(0), want_lp, "loading");
+  expect_branch(ls.unloading(0), want_un, "unloading");
+  // And down again at once: point 0 moves to (4.5, 4.5), nothing else.
+  EXPECT_EQ(ls.call(0, 4.25f), 3.5f);
+  EXPECT_EQ(ls.s.IDIR[0], -1);
+  want_lp[0] = {4.5f, 4.5f};
+  want_un[0] = {4.5f, 4.5f};
+  expect_branch(ls.loading(0), want_lp, "loading");
+  expect_branch(ls.unloading(0), want_un, "unloading");
+}
+
+}  // namespace
