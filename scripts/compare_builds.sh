@@ -15,7 +15,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# name|sed script applied to LAYER.IN
+# name|sed script applied to LAYER.IN|awk program applied to LAYER.MOD
 variants=(
   "example|"
   "image_top|s/KTTO = -1/KTTO = 0/"
@@ -25,17 +25,20 @@ variants=(
   "stretched_layer|s/R = 0.001/R = 0.001, SF = 1.0, WC = 5.0/"
   "rigid_base|s/KEY_RIGID = F/KEY_RIGID = T/;s/KTTO = -1/KTTO = 2/"
   "every_third_step|s/IPAS1 = 5/IPAS1 = -3/"
+  "nonlinear_layer|s/N = 0, L_NL = 0/N = 2, L_NL = 20/;s/KTTO = -1/KTTO = 2/|NR <= 20 { print \"1800.0 1.0E-04 4.05E+03 1.0E-03 2.0E+04 1.0E-02 4.0E+04\"; next } { print }"
 )
 
 status=0
 for v in "${variants[@]}"; do
-  name=${v%%|*}
-  script=${v#*|}
+  IFS='|' read -r name script model <<<"$v"
   for p in "${presets[@]}"; do
     dir="$work/$p/$name"
     mkdir -p "$dir"
     cp -r examples/layer/. "$dir"
     [ -n "$script" ] && sed -i "$script" "$dir/LAYER.IN"
+    if [ -n "$model" ]; then
+      awk "$model" "$dir/LAYER.MOD" >"$dir/model.tmp" && mv "$dir/model.tmp" "$dir/LAYER.MOD"
+    fi
     if ! (cd "$dir" && "$root/build/$p/colsim/colsim" >console.txt); then
       echo "$name: colsim ($p) failed; last log record: $(tail -n 1 "$dir/LAYER.LOG" 2>/dev/null)"
       status=1
