@@ -16,4 +16,8 @@ cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 
+# The same receiver files, bit for bit, from g++ -O2, clang++ -O3 -march=native
+# and g++ -O0.
+bash scripts/compare_builds.sh
+
 bash scripts/fuzz.sh

@@ -1,13 +1,230 @@
 #include "strainpath/strainpath.h"
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "law/hysteresis.h"
+#include "textio/channel.h"
 #include "textio/error.h"
+#include "textio/freefmt.h"
+#include "textio/namelist.h"
 #include "textio/platform.h"
 
 namespace strainpath {
 
+void calc_slopes(Point& p) {
+  for (std::int32_t j = 0; j <= p.NLAST; ++j)
+    p.SLOPE[j] = (p.SY[j + 1] - p.SY[j]) / (p.EY[j + 1] - p.EY[j]);
+}
+
+float interp_branch(const Point& p, float strain, const float* E, const float* S) {
+  return law::branch_stress(strain, E, S, p.SLOPE.data(), p.KSEG);
+}
+
+void rebuild_strains(Point& p, const float* S, float* E) {
+  law::rebuild_strains(S, E, p.SLOPE.data(), p.KSEG, p.EREV);
+}
+
+void set_up_point(Point& p) {
+  p.IDIR = 1;
+  p.VIRGIN = true;
+  p.KSEG = 0;
+  for (std::int32_t j = 0; j <= p.NLAST + 1; ++j) {
+    p.EYP[j] = p.EY[j];
+    p.EYN[j] = -p.EY[j];
+    p.SYP[j] = p.SY[j];
+    p.SYN[j] = -p.SY[j];
+  }
+  calc_slopes(p);
+}
+
+void step_loop(Point& p, const float* eps, float* sig, std::int64_t nrec) {
+  float* eyp = p.EYP.data();
+  float* syp = p.SYP.data();
+  float* eyn = p.EYN.data();
+  float* syn = p.SYN.data();
+  const float* sy = p.SY.data();
+  for (std::int64_t j = 1; j <= nrec; ++j) {
+    if (p.VIRGIN) {
+      const std::int32_t dir = law::virgin_departure(eps[j], eyp[1], eyn[1]);
+      if (dir == 0) {
+        sig[j] = law::virgin_stress(eps[j], p.SLOPE.data());
+        continue;
+      }
+      p.VIRGIN = false;
+      p.IDIR = dir;
+      p.KSEG = 1;
+    }
+    p.DEPS = eps[j] - eps[j - 1];
+    // A reversal rebuilds points 0..KSEG of both branches from the previous
+    // entry (EPS(j-1), SIG(j-1)). Point 0 is rebuilt like the others: the new
+    // branch starts at the previous stress shifted by twice SY(0), the
+    // curve's own point-0 stress.
+    if (p.DEPS < 0.0f && p.IDIR == 1) {
+      p.EREV = eps[j - 1];
+      for (std::int32_t i = 0; i <= p.KSEG; ++i) {
+        syp[i] = sig[j - 1];
+        syn[i] = sig[j - 1] - 2.0f * sy[i];
+      }
+      rebuild_strains(p, syp, eyp);
+      rebuild_strains(p, syn, eyn);
+      p.KSEG = 0;
+      p.IDIR = -1;
+    }
+    if (p.DEPS > 0.0f && p.IDIR == -1) {
+      p.EREV = eps[j - 1];
+      for (std::int32_t i = 0; i <= p.KSEG; ++i) {
+        syn[i] = sig[j - 1];
+        syp[i] = sig[j - 1] + 2.0f * sy[i];
+      }
+      rebuild_strains(p, syp, eyp);
+      rebuild_strains(p, syn, eyn);
+      p.KSEG = 0;
+      p.IDIR = 1;
+    }
+    if (p.IDIR == 1) {
+      p.KSEG = law::search_loading(eps[j], eyp, p.KSEG, p.NLAST);
+      sig[j] = interp_branch(p, eps[j], eyp, syp);
+    } else {
+      p.KSEG = law::search_unloading(eps[j], eyn, p.KSEG, p.NLAST);
+      sig[j] = interp_branch(p, eps[j], eyn, syn);
+    }
+  }
+}
+
+namespace {
+
+constexpr int kUnitCurve = 1;
+constexpr int kUnitHistory = 2;
+constexpr int kUnitOutput = 3;
+
+// An element of EY or SY that the group leaves unassigned keeps this bit
+// pattern, a NaN that no number read from the file produces.
+constexpr std::uint32_t kUnassigned = 0x7FA11A55u;
+
+bool unassigned(float v) { return std::bit_cast<std::uint32_t>(v) == kUnassigned; }
+
+std::string show(float v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string element(const char* name, std::int32_t j) {
+  return std::string(name) + "(" + std::to_string(j) + ")";
+}
+
+// Refuses a curve the law cannot follow: one line on standard error, exit 1.
+[[noreturn]] void refuse(const std::string& why) {
+  textio::OutChannel::flush_all();
+  std::fprintf(stderr, "strainpath: invalid curve in \"input.txt\": %s\n", why.c_str());
+  std::fflush(stderr);
+  throw textio::RunEnd{1};
+}
+
+// Every point assigned and finite, consecutive strains distinct, the slopes
+// finite and, but for the last segment, non-zero: the rebuild divides by them.
+void check_points(const Point& p) {
+  for (std::int32_t j = 0; j <= p.NLAST + 1; ++j)
+    for (const auto& [name, v] : {std::pair{"EY", p.EY[j]}, std::pair{"SY", p.SY[j]}}) {
+      if (unassigned(v)) refuse(element(name, j) + " is not assigned in group PARAMETRE");
+      if (!std::isfinite(v)) refuse(element(name, j) + " = " + show(v) + " is not finite");
+    }
+}
+void check_slopes(const Point& p) {
+  for (std::int32_t j = 0; j <= p.NLAST; ++j) {
+    if (p.EY[j + 1] == p.EY[j])
+      refuse(element("EY", j) + " = " + element("EY", j + 1) + " = " + show(p.EY[j]) +
+             ": consecutive strains must differ");
+    if (!std::isfinite(p.SLOPE[j]))
+      refuse("the slope of segment " + std::to_string(j) + " (" + element("EY", j) + " to " +
+             element("EY", j + 1) + ") is not finite");
+    if (j < p.NLAST && p.SLOPE[j] == 0.0f)
+      refuse("segment " + std::to_string(j) + " has zero slope (" + element("SY", j) + " = " +
+             element("SY", j + 1) + " = " + show(p.SY[j]) +
+             "); only the last segment may be flat");
+  }
+}
+
+// Elements 0..n-1 of an array of 32-bit values; as an allocation with a
+// status result, a size in bytes beyond 32 bits is refused like exhausted
+// memory.
+template <class T>
+void allocate(std::vector<T>& v, std::int64_t n, T fill = T{}) {
+  if (n < 0) n = 0;
+  if (n > INT64_C(0xFFFFFFFF) / static_cast<std::int64_t>(sizeof(T))) throw std::bad_alloc();
+  v.assign(static_cast<std::size_t>(n), fill);
+}
+
+void run() {
+  textio::InChannel curve, history;
+  textio::OutChannel output, console;
+  curve.open(kUnitCurve, "input.txt", textio::OpenStatus::unknown);
+  history.open(kUnitHistory, "deformacia.txt", textio::OpenStatus::unknown);
+  output.open(kUnitOutput, "output.txt", textio::OpenStatus::replace);
+  console.open_stdout();
+
+  Point p;
+  textio::read_free(curve, {textio::item(p.NLAST)});
+  if (p.NLAST < 1)
+    refuse("NLAST = " + std::to_string(p.NLAST) + ", needs NLAST >= 1 (at least two segments)");
+  const std::int64_t points = static_cast<std::int64_t>(p.NLAST) + 2;
+  const float none = std::bit_cast<float>(kUnassigned);
+  allocate(p.SY, points, none);
+  allocate(p.EY, points, none);
+  allocate(p.SLOPE, points - 1);
+  allocate(p.SYP, points);
+  allocate(p.SYN, points);
+  allocate(p.EYP, points);
+  allocate(p.EYN, points);
+  const std::int32_t n = static_cast<std::int32_t>(points);
+  const textio::NmlVar vars[] = {
+      {"EY", textio::items(p.EY.data(), n), 0},
+      {"SY", textio::items(p.SY.data(), n), 0},
+  };
+  textio::read_namelist(curve, {"PARAMETRE", vars});
+  // The slopes are computed here once for the check; the set-up of the point
+  // computes them again, to the same values.
+  check_points(p);
+  calc_slopes(p);
+  check_slopes(p);
+
+  std::int64_t nrec = -1;
+  for (float v = 0.0f;;) {
+    if (textio::try_read_free(history, {textio::item(v)}) == textio::kIostatEnd) break;
+    ++nrec;
+  }
+  std::vector<float> eps, sig;
+  allocate(eps, nrec + 1);
+  allocate(sig, nrec + 1);
+  if (nrec >= 0) {
+    history.rewind();
+    textio::read_free(history, {textio::items(eps.data(), static_cast<std::int32_t>(nrec + 1))});
+  }
+
+  const float start = textio::processor_time();
+  if (nrec >= 0) {
+    eps[0] = 0.0f;
+    sig[0] = 0.0f;
+  }
+  set_up_point(p);
+  step_loop(p, eps.data(), sig.data(), nrec);
+  for (std::int64_t j = 0; j <= nrec; ++j) textio::FreeRecord(output).real(eps[j]).real(sig[j]).end();
+  output.close();
+  const float end = textio::processor_time();
+  textio::FreeRecord(console).text("Cas programu:").real(end - start).text("sekund").end();
+  console.flush();
+}
+
+}  // namespace
+
 int strainpath_main() {
   textio::set_flush_to_zero();
-  return textio::run_program("strainpath", [] {});
+  return textio::run_program("strainpath", run);
 }
 
 }  // namespace strainpath

@@ -1,10 +1,9 @@
-// The short path of real parsing, shared by parse_real and the free-format
-// reader (which runs it straight on the record, before it knows where the
-// value ends). Internal to textio.
+// Real parsing in two steps, shared by parse_real and the free-format reader
+// (which runs them straight on the record, before it knows where the value
+// ends). Internal to textio.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace textio::detail {
 
@@ -15,22 +14,33 @@ inline bool is_exponent_letter(char c) noexcept {
   }
 }
 
-// A decimal real at p whose digits, without the point, form an integer m of
-// at most 2^24 and whose value is m * 10^k with |k| <= 10: both m and 10^k
-// are floats exactly (5^10 < 2^24), so the one float multiplication or
-// division rounds the exact value once, to the nearest float. Returns the
-// end of the number and sets out; nullptr when the number at p does not
-// take this path (another form, more digits, a larger exponent), which says
-// nothing about whether it is a number.
-inline const char* fast_real(const char* p, const char* e, float& out) noexcept {
+// A decimal real as it stands at p: an optional sign, digits with or without
+// a point, an optional exponent (letter, optional sign, digits). end is the
+// byte after it, nullptr when p does not begin such a real; letter is the
+// exponent letter, nullptr when there is none.
+//
+// When the digits, without the point, form an integer m of at most 2^24 and
+// the value is m * 10^k with |k| <= 10, exact is set and value holds the
+// result: both m and 10^k are floats exactly (5^10 < 2^24), so the one float
+// multiplication or division rounds the exact value once, to the nearest
+// float. Every other real goes to convert_decimal.
+struct DecimalScan {
+  const char* end = nullptr;
+  const char* letter = nullptr;
+  bool exact = false;
+  float value = 0.0f;
+};
+
+[[gnu::always_inline]] inline DecimalScan scan_decimal(const char* p, const char* e) noexcept {
   static constexpr float kExactPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                           1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  DecimalScan d;
   bool neg = false;
   if (p < e && (*p == '-' || *p == '+')) {
     neg = *p == '-';
     ++p;
   }
-  std::uint64_t m = 0;  // wraps harmlessly past 19 digits, which are refused below
+  std::uint64_t m = 0;  // wraps harmlessly past 19 digits, which are not exact here
   const char* s = p;
   while (p < e && static_cast<unsigned>(*p - '0') < 10) m = m * 10 + static_cast<unsigned>(*p++ - '0');
   long digits = p - s;
@@ -41,35 +51,42 @@ inline const char* fast_real(const char* p, const char* e, float& out) noexcept 
     frac = p - f;
     digits += frac;
   }
-  if (digits == 0 || digits > 19 || m > (std::uint64_t{1} << 24)) return nullptr;
+  if (digits == 0) return d;
   long exp = 0;
   if (p < e && is_exponent_letter(*p)) {
-    ++p;
+    d.letter = p++;
     bool eneg = false;
     if (p < e && (*p == '-' || *p == '+')) {
       eneg = *p == '-';
       ++p;
     }
-    const char* d = p;
-    while (p < e && p - d < 4 && static_cast<unsigned>(*p - '0') < 10) exp = exp * 10 + (*p++ - '0');
-    if (p == d || (p < e && static_cast<unsigned>(*p - '0') < 10)) return nullptr;
+    const char* ds = p;
+    for (; p < e && static_cast<unsigned>(*p - '0') < 10; ++p)
+      if (exp < 100000) exp = exp * 10 + (*p - '0');
+    if (p == ds) return d;
     if (eneg) exp = -exp;
   }
+  d.end = p;
+  if (digits > 19 || m > (std::uint64_t{1} << 24)) return d;
   if (m == 0) {
-    out = neg ? -0.0f : 0.0f;
-    return p;
+    d.exact = true;
+    d.value = neg ? -0.0f : 0.0f;
+    return d;
   }
   const long k = exp - frac;
-  if (k < -10 || k > 10) return nullptr;
+  if (k < -10 || k > 10) return d;
   float f = static_cast<float>(m);
   if (k < 0) f = f / kExactPow10[-k];
   else f = f * kExactPow10[k];
-  out = neg ? -f : f;
-  return p;
+  d.exact = true;
+  d.value = neg ? -f : f;
+  return d;
 }
 
-// parse_real without its exact float path, for a token that has already
-// failed to take it.
-bool parse_real_slow(std::string_view token, float& out) noexcept;
+// The value of a real that scan_decimal found at start but could not give
+// exactly: std::from_chars<float>, which rounds the decimal value straight to
+// float. false for a value that rounds beyond the largest float; a value too
+// small for the smallest subnormal gives a zero of its sign.
+bool convert_decimal(const char* start, const DecimalScan& d, float& out) noexcept;
 
 }  // namespace textio::detail

@@ -213,12 +213,12 @@ EditList::EditList(std::string_view text) {
   ops_.push_back(end);
 }
 
-FormattedRecord::FormattedRecord(OutChannel& ch, const EditList& list) : ch_(ch), list_(list) {}
+FormattedRecord::FormattedRecord(OutChannel& ch, const EditList& list)
+    : ch_(ch), list_(list), ops_(list.ops().data()) {}
 
 void FormattedRecord::run_literals() {
-  const auto& ops = list_.ops();
   for (;;) {
-    const Op& op = ops[op_];
+    const Op& op = ops_[op_];
     if (op.code == Op::skip) {
       pending_blanks_ += op.pre;
     } else if (op.code == Op::literal) {
@@ -238,7 +238,7 @@ void FormattedRecord::run_literals() {
 const EditList::Op& FormattedRecord::next_data() {
   for (;;) {
     run_literals();
-    const Op& op = list_.ops()[op_];
+    const Op& op = ops_[op_];
     if (op.code != Op::group_end) return op;
     // The items outlast the list: the record ends at its closing parenthesis
     // and the next one goes on from the last top-level group.
@@ -249,33 +249,35 @@ const EditList::Op& FormattedRecord::next_data() {
   }
 }
 
-char* FormattedRecord::field(const Op& op) {
+char* FormattedRecord::field(const Op& op, std::size_t& taken) {
   ++op_;
   std::size_t blanks = pending_blanks_ + op.pre;
   pending_blanks_ = 0;
-  char* p = ch_.room(blanks + op.w);
+  taken = blanks + op.w;
+  char* p = ch_.room(taken);
   if (blanks == 1) *p = ' ';  // the 1X before a field, most often
   else std::memset(p, ' ', blanks);
-  ch_.advance(blanks);
   return p + blanks;
 }
 
 FormattedRecord& FormattedRecord::i(std::int32_t v) {
-  const Op* op = &list_.ops()[op_];
+  const Op* op = ops_ + op_;
   if (op->code != Op::int_edit) op = &next_data();
   if (op->code != Op::int_edit) throw std::logic_error("integer item for a real edit");
-  format_i(field(*op), op->w, v);
-  ch_.advance(op->w);
+  std::size_t taken;
+  format_i(field(*op, taken), op->w, v);
+  ch_.advance(taken);
   return *this;
 }
 
 FormattedRecord& FormattedRecord::r(float v) {
-  const Op* op = &list_.ops()[op_];
+  const Op* op = ops_ + op_;
   if (op->code != Op::e_edit && op->code != Op::f_edit) op = &next_data();
   bool e = op->code == Op::e_edit;
   if (!e && op->code != Op::f_edit) throw std::logic_error("real item for an integer edit");
-  (e ? format_e : format_f)(field(*op), op->w, op->d, v);
-  ch_.advance(op->w);
+  std::size_t taken;
+  (e ? format_e : format_f)(field(*op, taken), op->w, op->d, v);
+  ch_.advance(taken);
   return *this;
 }
 

@@ -62,10 +62,12 @@ class FormattedRecord {
   // the end of the list.
   void run_literals();
   // Takes the data edit for the next item and returns where its w columns
-  // go, after the blanks of the moves before it.
-  char* field(const EditList::Op& op);
+  // go, after the blanks of the moves before it; advance() follows with
+  // the count in `taken`.
+  char* field(const EditList::Op& op, std::size_t& taken);
   OutChannel& ch_;
   const EditList& list_;
+  const EditList::Op* ops_;  // list_.ops().data()
   std::size_t op_ = 0;
   std::size_t pending_blanks_ = 0;
 };

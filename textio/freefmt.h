@@ -46,7 +46,7 @@ inline constexpr int kIostatBadValue = 1;
 // an unquoted text runs to the next separator. Throws IoError (end_of_file,
 // bad_value) naming the unit, the file, the record and the text; an
 // end_of_file names the record the read was looking for, one past the last.
-// A failed read changes no item.
+// The items read before a failure keep their new values: the run ends there.
 void read_free(InChannel& ch, std::span<const Item> items);
 inline void read_free(InChannel& ch, std::initializer_list<Item> items) {
   read_free(ch, std::span<const Item>(items.begin(), items.size()));

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "colsim/phases.h"
+#include "strainpath/strainpath.h"
 
 namespace {
 
@@ -192,6 +195,60 @@ TEST(HysteresisPoint, ReversalOnSegmentZeroRewritesOnlyPointZero) {
   want_un[0] = {4.5f, 4.5f};
   expect_branch(ls.loading(0), want_lp, "loading");
   expect_branch(ls.unloading(0), want_un, "unloading");
+}
+
+TEST(HysteresisPoint, SameStressesAsStrainpathForCurveThroughOrigin) {
+  // With SY(0) = 0 the single-point driver of strainpath and the law at a
+  // half node give the same bits along any path: here random walks with
+  // many reversals, small steps and jumps past several points, on curves
+  // with N = 1..8.
+  std::mt19937 rng(12345);
+  for (std::int32_t n = 1; n <= 8; ++n) {
+    std::vector<Pt> curve = {{0, 0}};
+    for (std::int32_t j = 1; j <= n + 1; ++j) {
+      const float e = 1.0e-4f * static_cast<float>(j * j) * (1.0f + 0.1f * static_cast<float>(n));
+      curve.push_back({e, 3.0e7f * e / (1.0f + e / 4.0e-4f)});
+    }
+    LawStore ls(n, 1);
+    ls.backbone(0, curve);
+    strainpath::Point p;
+    p.NLAST = n;
+    for (const Pt& c : curve) {
+      p.EY.push_back(c.e);
+      p.SY.push_back(c.s);
+    }
+    p.SLOPE.resize(static_cast<std::size_t>(n) + 1);
+    p.EYP = p.SYP = p.EYN = p.SYN = std::vector<float>(static_cast<std::size_t>(n) + 2);
+    strainpath::set_up_point(p);
+
+    const std::int64_t steps = 20000;
+    std::vector<float> eps(steps + 1), sig(steps + 1);
+    const float top = curve.back().e * 1.5f;
+    std::uniform_real_distribution<float> small(-0.05f * top, 0.05f * top);
+    std::uniform_real_distribution<float> jump(-top, top);
+    eps[0] = 0.0f;
+    for (std::int64_t j = 1; j <= steps; ++j)
+      eps[j] = j % 97 == 0 ? jump(rng) : j % 13 == 0 ? eps[j - 1] : eps[j - 1] + small(rng);
+    strainpath::step_loop(p, eps.data(), sig.data(), steps);
+
+    int reversals = 0;
+    for (std::int64_t j = 1; j <= steps; ++j) {
+      const std::int32_t before = ls.s.IDIR[0];
+      const float got = ls.call(0, eps[j]);
+      if (before != 0 && ls.s.IDIR[0] != before) ++reversals;
+      ASSERT_EQ(std::memcmp(&got, &sig[j], sizeof got), 0)
+          << "N " << n << " step " << j << ": " << got << " vs " << sig[j];
+    }
+    EXPECT_GT(reversals, 1000) << "N " << n;
+    EXPECT_EQ(ls.s.KSEG[0], p.KSEG);
+    EXPECT_EQ(ls.s.IDIR[0], p.IDIR);
+    for (std::int32_t j = 0; j <= n + 1; ++j) {
+      EXPECT_EQ(ls.s.EYP(j, 0), p.EYP[j]);
+      EXPECT_EQ(ls.s.SYP(j, 0), p.SYP[j]);
+      EXPECT_EQ(ls.s.EYN(j, 0), p.EYN[j]);
+      EXPECT_EQ(ls.s.SYN(j, 0), p.SYN[j]);
+    }
+  }
 }
 
 }  // namespace
