@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
@@ -45,6 +46,13 @@ void delist(OutChannel* ch) {
   r.erase(std::remove(r.begin(), r.end(), ch), r.end());
 }
 
+// The first failed flush of a channel's destructor, until flush_all_checked
+// reports it. Never destroyed, like the registry.
+std::unique_ptr<IoError>& lost_records() {
+  static auto* e = new std::unique_ptr<IoError>;
+  return *e;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ output
@@ -53,6 +61,8 @@ OutChannel::~OutChannel() {
   if (fd_ >= 0) {
     try {
       flush();
+    } catch (const IoError& e) {
+      if (!lost_records()) lost_records() = std::make_unique<IoError>(e);
     } catch (...) {
     }
     if (fd_ > 2) ::close(fd_);
@@ -169,6 +179,19 @@ void OutChannel::flush_all() noexcept {
     } catch (...) {
     }
   }
+}
+
+void OutChannel::flush_all_checked() {
+  std::vector<OutChannel*> all = registry();
+  std::unique_ptr<IoError> first = std::move(lost_records());
+  for (OutChannel* ch : all) {
+    try {
+      ch->flush();
+    } catch (const IoError& e) {
+      if (!first) first = std::make_unique<IoError>(e);
+    }
+  }
+  if (first) throw IoError(*first);
 }
 
 // ------------------------------------------------------------------ input

@@ -29,7 +29,7 @@ enum class OpenStatus {
 class OutChannel {
  public:
   OutChannel() = default;
-  ~OutChannel();  // flushes what it can; errors at this point are not reported
+  ~OutChannel();  // flushes; a failure is kept for flush_all_checked()
   OutChannel(const OutChannel&) = delete;
   OutChannel& operator=(const OutChannel&) = delete;
 
@@ -73,6 +73,11 @@ class OutChannel {
 
   // Every open OutChannel of the process, for the flush before an error report.
   static void flush_all() noexcept;
+  // Flushes every open OutChannel and throws the first failure; a failed
+  // flush that a destructor met since the last call (a destructor cannot
+  // throw it) counts as a failure too. The end of every run calls it, so that
+  // a record lost to a full disk never passes for success.
+  static void flush_all_checked();
 
  private:
   void grow(std::size_t n);

@@ -66,19 +66,37 @@ IoError::IoError(ErrorKind kind, int unit, std::string file, std::int64_t record
 }
 
 int run_program(const char* program, void (*body)()) {
-  try {
-    body();
-    OutChannel::flush_all();
-    return 0;
-  } catch (const RunEnd& end) {
-    OutChannel::flush_all();
-    return end.status;
-  } catch (const IoError& e) {
-    OutChannel::flush_all();
+  // Before the report: every record written so far handed over (what cannot
+  // be written is dropped), so the report comes after them.
+  const auto flush_quietly = [] {
+    try {
+      OutChannel::flush_all_checked();
+    } catch (const IoError&) {
+    }
+  };
+  const auto report = [program](const IoError& e) {
     std::fprintf(stderr, "%s: error: %s\n", program, e.what());
     return 2;
+  };
+  try {
+    body();
+    // Records that could not be written end the run with the report, even
+    // after the last phase: never a silent success.
+    OutChannel::flush_all_checked();
+    return 0;
+  } catch (const RunEnd& end) {
+    try {
+      OutChannel::flush_all_checked();
+    } catch (const IoError& e) {
+      // The own check's message is among the records that were lost.
+      return report(e);
+    }
+    return end.status;
+  } catch (const IoError& e) {
+    flush_quietly();
+    return report(e);
   } catch (const std::bad_alloc&) {
-    OutChannel::flush_all();
+    flush_quietly();
     std::fprintf(stderr, "%s: error: %s\n", program, error_kind_text(ErrorKind::out_of_memory));
     return 2;
   }

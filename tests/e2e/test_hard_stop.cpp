@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/records.h"
 
 namespace {
 
@@ -66,24 +67,6 @@ Stopped kill_now(pid_t pid) {
   s.cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
   return s;
-}
-
-// The records of a file, without their line ends. Every record must end
-// with CR LF, the last one included.
-std::vector<std::string> records(const std::string& bytes, const std::string& what) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const std::size_t lf = bytes.find('\n', at);
-    if (lf == std::string::npos) {
-      ADD_FAILURE() << what << ": the last record has no line end: " << bytes.substr(at, 200);
-      break;
-    }
-    EXPECT_TRUE(lf > at && bytes[lf - 1] == '\r') << what << ": record " << out.size() + 1;
-    out.push_back(bytes.substr(at, lf > at ? lf - 1 - at : 0));
-    at = lf + 1;
-  }
-  return out;
 }
 
 // The start of `whole` that holds n records.
@@ -141,7 +124,7 @@ TEST(HardStop, KilledColsimLeavesWholeRecordsUpToAboutTheLastSecond) {
 
   // The log: the set-up records, then only whole step lines, one a step
   // from step 1 on, none missing.
-  const std::vector<std::string> log = records(d.read("LONG.LOG"), "LONG.LOG");
+  const std::vector<std::string> log = records::split(d.read("LONG.LOG"), "LONG.LOG");
   const std::regex step_line(R"( *\d+ +\d+\.\d\d [ \d]{4}[ \d]{3}[ \d]{3}[ \d-]{5}[ \d]{9}[ \d]{4})");
   std::vector<StepLine> steps;
   for (const std::string& r : log) {
@@ -158,7 +141,7 @@ TEST(HardStop, KilledColsimLeavesWholeRecordsUpToAboutTheLastSecond) {
   EXPECT_GE(steps.back().cpu, stop.cpu - 2.5) << "the log lags the work";
 
   // The console: three records a step, the last steps whole.
-  const std::vector<std::string> console = records(d.read("console.txt"), "console");
+  const std::vector<std::string> console = records::split(d.read("console.txt"), "console");
   long itile = 0;
   for (const std::string& r : console) {
     if (r.rfind(" ITILE=", 0) == 0) {
@@ -175,7 +158,7 @@ TEST(HardStop, KilledColsimLeavesWholeRecordsUpToAboutTheLastSecond) {
   std::size_t most = 0;
   for (const char* n : names) {
     killed.push_back(d.read(n));
-    const std::size_t count = records(killed.back(), n).size();
+    const std::size_t count = records::split(killed.back(), n).size();
     most = std::max(most, count);
     // On disk: the steps up to about a second and a half before the log's
     // last step (each file is handed over on its own clock).
@@ -193,7 +176,7 @@ TEST(HardStop, KilledColsimLeavesWholeRecordsUpToAboutTheLastSecond) {
   ASSERT_EQ(r.status, 0) << r.err;
   for (std::size_t i = 0; i < killed.size(); ++i) {
     const std::string full = whole.read(names[i]);
-    const std::size_t n = records(killed[i], names[i]).size();
+    const std::size_t n = records::split(killed[i], names[i]).size();
     EXPECT_TRUE(killed[i] == first_records(full, n)) << names[i] << ": not the first " << n
                                                      << " records of the whole run";
   }
@@ -216,7 +199,7 @@ TEST(HardStop, KilledStrainpathLeavesTheFirstRecordsOfOutput) {
   const Stopped stop = kill_now(pid);
   ASSERT_EQ(stop.signal, SIGKILL) << "the run ended before the kill";
   const std::string killed = d.read("output.txt");
-  const std::size_t n = records(killed, "output.txt").size();
+  const std::size_t n = records::split(killed, "output.txt").size();
   EXPECT_GT(n, 0u);
   EXPECT_EQ(d.read("console.txt"), "");
 
