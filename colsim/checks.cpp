@@ -74,18 +74,11 @@ void check_job(Store& s) {
   // The largest L_NL that every phase serves. Plane-wave mode: the input
   // stresses read GMOD at LS-4 in every step, and the bottom speed reads
   // GMOD(MZ-1); LS <= MZ-1 makes LS-4 the smaller bound. Rigid-base mode:
-  // the layer copies GMOD(MZ) when TPML > 0; with TPML = 0 every model node
-  // may be nonlinear.
-  if (plane_wave) {
-    if (s.L_NL < 0 || s.L_NL > s.LS - 4) {
-      refuse_int(s, "L_NL", s.L_NL, range(0, s.LS - 4) + " (LS - 4)");
-    }
-  } else if (s.TPML > 0) {
-    if (s.L_NL < 0 || s.L_NL > s.MZ) {
-      refuse_int(s, "L_NL", s.L_NL, range(0, s.MZ) + " (MZ WHEN TPML > 0)");
-    }
-  } else if (s.L_NL < 0 || s.L_NL > std::int64_t{s.MZ} + 1) {
-    refuse_int(s, "L_NL", s.L_NL, range(0, std::int64_t{s.MZ} + 1) + " (MZ + 1)");
+  // the layer copies GMOD(MZ) when TPML > 0, and the kernels take the
+  // nonlinear half nodes from 0..NZ = MZ when TPML = 0.
+  const std::int32_t l_nl_max = plane_wave ? s.LS - 4 : s.MZ;
+  if (s.L_NL < 0 || s.L_NL > l_nl_max) {
+    refuse_int(s, "L_NL", s.L_NL, range(0, l_nl_max) + (plane_wave ? " (LS - 4)" : " (MZ)"));
   }
 
   // REC: every receiver is a grid node.

@@ -10,6 +10,15 @@
 #include "colsim/boundaries.h"
 #include "colsim/phases.h"
 
+// The interior passes are built once per vector width the processor may
+// offer and chosen when the program starts; every width gives the same bits,
+// since each element sees the same single operations in the same order.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define COLSIM_PASS __attribute__((target_clones("avx2", "default")))
+#else
+#define COLSIM_PASS
+#endif
+
 namespace colsim {
 
 namespace {
@@ -18,9 +27,16 @@ namespace {
 constexpr float kM24 = -1.0f / 24.0f;  // -1/24
 constexpr float k98 = 9.0f / 8.0f;     // 9/8
 
+// One velocity row outside the interior passes: V(k) = V(k) + inc, and ACC(k)
+// the increment divided by DT.
+void increment(Store& s, std::int32_t k, float inc) {
+  s.V[k] = s.V[k] + inc;
+  s.ACC[k] = inc / s.DT;
+}
+
 // Interior strain rows, half nodes lo..hi:
 //   EPS(k) = C1*(U(k+2) - U(k-1)) + C2*(U(k+1) - U(k))
-void strain_rows(Store& s, std::int32_t lo, std::int32_t hi) {
+COLSIM_PASS void strain_rows(Store& s, std::int32_t lo, std::int32_t hi) {
   if (hi < lo) return;
   const std::int32_t n = hi - lo + 1;
   const float* __restrict um1 = s.U.at(lo - 1);
@@ -32,10 +48,15 @@ void strain_rows(Store& s, std::int32_t lo, std::int32_t hi) {
   for (std::int32_t i = 0; i < n; ++i) eps[i] = c1 * (u2[i] - um1[i]) + c2 * (u1[i] - u0[i]);
 }
 
+// Every velocity row forms the increment of its node, adds it to V and keeps
+// it in ACC divided by DT: the value that the division of ACC at the end of
+// the kernel gives, formed while the increment is at hand. The division at
+// the end then covers only the nodes that no row wrote in the step.
+//
 // Interior velocity rows, nodes lo..hi:
 //   ACC(k) = VCOEF(k)*((-1/24)*(SIG(k+1) - SIG(k-2)) + (9/8)*(SIG(k) - SIG(k-1)))
 //   V(k) = V(k) + ACC(k)
-void velocity_rows(Store& s, std::int32_t lo, std::int32_t hi) {
+COLSIM_PASS void velocity_rows(Store& s, std::int32_t lo, std::int32_t hi) {
   if (hi < lo) return;
   const std::int32_t n = hi - lo + 1;
   const float* __restrict sm2 = s.SIG.at(lo - 2);
@@ -45,9 +66,10 @@ void velocity_rows(Store& s, std::int32_t lo, std::int32_t hi) {
   const float* __restrict vcoef = s.VCOEF.at(lo);
   float* __restrict acc = s.ACC.at(lo);
   float* __restrict v = s.V.at(lo);
+  const float dt = s.DT;
   for (std::int32_t i = 0; i < n; ++i) {
     const float inc = vcoef[i] * (kM24 * (s1[i] - sm2[i]) + k98 * (s0[i] - sm1[i]));
-    acc[i] = inc;
+    acc[i] = inc / dt;
     v[i] = v[i] + inc;
   }
 }
@@ -81,29 +103,41 @@ void strain_input_rows(Store& s, std::int32_t itile) {
 void velocity_input_rows(Store& s) {
   const std::int32_t ls = s.LS;
   const float* sig = s.SIG.at(0);
-  float* acc = s.ACC.at(0);
-  float* v = s.V.at(0);
   const float* vcoef = s.VCOEF.at(0);
   // node LS-3, total
-  acc[ls - 3] = vcoef[ls - 3] * (k98 * (sig[ls - 3] - sig[ls - 4]) +
-                                 kM24 * (s.SIG2[ls - 2] - sig[ls - 5]));
-  v[ls - 3] = v[ls - 3] + acc[ls - 3];
+  increment(s, ls - 3, vcoef[ls - 3] * (k98 * (sig[ls - 3] - sig[ls - 4]) +
+                                        kM24 * (s.SIG2[ls - 2] - sig[ls - 5])));
   // node LS-2, scattered
-  acc[ls - 2] = vcoef[ls - 2] * (kM24 * (sig[ls - 1] - s.SIG2[ls - 4]) +
-                                 k98 * (sig[ls - 2] - s.SIG2[ls - 3]));
-  v[ls - 2] = v[ls - 2] + acc[ls - 2];
+  increment(s, ls - 2, vcoef[ls - 2] * (kM24 * (sig[ls - 1] - s.SIG2[ls - 4]) +
+                                        k98 * (sig[ls - 2] - s.SIG2[ls - 3])));
   // node LS-1, scattered
-  acc[ls - 1] = vcoef[ls - 1] * (k98 * (sig[ls - 1] - sig[ls - 2]) +
-                                 kM24 * (sig[ls] - s.SIG2[ls - 3]));
-  v[ls - 1] = v[ls - 1] + acc[ls - 1];
+  increment(s, ls - 1, vcoef[ls - 1] * (k98 * (sig[ls - 1] - sig[ls - 2]) +
+                                        kM24 * (sig[ls] - s.SIG2[ls - 3])));
 }
 
-// ACC(k) = ACC(k)/DT, k = 0..NZ: the increments become accelerations.
-void divide_acc(Store& s) {
-  float* __restrict acc = s.ACC.at(0);
+// ACC(k) = ACC(k)/DT for the nodes lo..hi that no row wrote in this step.
+void divide_acc(Store& s, std::int32_t lo, std::int32_t hi) {
+  for (std::int32_t k = lo; k <= hi; ++k) s.ACC[k] = s.ACC[k] / s.DT;
+}
+
+// Linear half nodes: SIG(k) = GMOD(k)*EPS(k), k = L_NL..NZ-1.
+COLSIM_PASS void linear_stress(Store& s) {
+  const std::int32_t lo = s.L_NL;
+  const std::int32_t n = s.NZ - lo;
+  if (n <= 0) return;
+  const float* __restrict g = s.GMOD.at(lo);
+  const float* __restrict eps = s.EPS.at(lo);
+  float* __restrict sig = s.SIG.at(lo);
+  for (std::int32_t i = 0; i < n; ++i) sig[i] = g[i] * eps[i];
+}
+
+// U(k) = U(k) + DT*V(k), k = 0..NZ
+COLSIM_PASS void displacement_pass(Store& s) {
+  float* __restrict u = s.U.at(0);
+  const float* __restrict v = s.V.at(0);
   const float dt = s.DT;
   const std::int32_t n = s.NZ + 1;
-  for (std::int32_t k = 0; k < n; ++k) acc[k] = acc[k] / dt;
+  for (std::int32_t k = 0; k < n; ++k) u[k] = u[k] + dt * v[k];
 }
 
 // The plane-wave window: the steps up to NSTF. A step numbered below 1 has no
@@ -145,15 +179,7 @@ void update_stress(Store& s) {
     s.EPS_OLD[k] = s.EPS[k];
     s.SIG_OLD[k] = s.SIG[k];
   }
-  // Linear half nodes: SIG(k) = GMOD(k)*EPS(k), k = L_NL..NZ-1.
-  const std::int32_t lo = s.L_NL;
-  const std::int32_t n = s.NZ - lo;
-  if (n > 0) {
-    const float* __restrict g = s.GMOD.at(lo);
-    const float* __restrict eps = s.EPS.at(lo);
-    float* __restrict sig = s.SIG.at(lo);
-    for (std::int32_t i = 0; i < n; ++i) sig[i] = g[i] * eps[i];
-  }
+  linear_stress(s);
   // The second stresses of the input half nodes: SIG2 = GMOD*EPS2.
   if (!s.KEY_RIGID) {
     for (std::int32_t k = s.LS - 4; k <= s.LS - 2; ++k) s.SIG2[k] = s.GMOD[k] * s.EPS2[k];
@@ -170,22 +196,18 @@ void update_velocity(Store& s, std::int32_t itile) {
     // free surface, the stress at depth 0 taken as zero (S0..S3 = SIG(0..3)):
     // ACC(0) = VCOEF(0)*((35/8)S0 - (35/24)S1 + (21/40)S2 - (5/56)S3)
     // ACC(1) = VCOEF(1)*(-(31/24)S0 + (29/24)S1 - (3/40)S2 + (1/168)S3)
-    acc[0] = vcoef[0] * ((35.0f / 8.0f) * sig[0] - (35.0f / 24.0f) * sig[1] +
-                         (21.0f / 40.0f) * sig[2] - (5.0f / 56.0f) * sig[3]);
-    v[0] = v[0] + acc[0];
-    acc[1] = vcoef[1] * (-(31.0f / 24.0f) * sig[0] + (29.0f / 24.0f) * sig[1] -
-                         (3.0f / 40.0f) * sig[2] + (1.0f / 168.0f) * sig[3]);
-    v[1] = v[1] + acc[1];
+    increment(s, 0, vcoef[0] * ((35.0f / 8.0f) * sig[0] - (35.0f / 24.0f) * sig[1] +
+                                (21.0f / 40.0f) * sig[2] - (5.0f / 56.0f) * sig[3]));
+    increment(s, 1, vcoef[1] * (-(31.0f / 24.0f) * sig[0] + (29.0f / 24.0f) * sig[1] -
+                                (3.0f / 40.0f) * sig[2] + (1.0f / 168.0f) * sig[3]));
   } else {
     if (s.KTTO == 0) {
       // image top: the interior row with SIG(-1) = -SIG(0), SIG(-2) = -SIG(1):
       // ACC(0) = VCOEF(0)*((-1/24)*(SIG(1) + SIG(1)) + (9/8)*(SIG(0) + SIG(0)))
-      acc[0] = vcoef[0] * (kM24 * (sig[1] + sig[1]) + k98 * (sig[0] + sig[0]));
-      v[0] = v[0] + acc[0];
+      increment(s, 0, vcoef[0] * (kM24 * (sig[1] + sig[1]) + k98 * (sig[0] + sig[0])));
     }
     // second-order row at node 1: ACC(1) = VCOEF(1)*(SIG(1) - SIG(0))
-    acc[1] = vcoef[1] * (sig[1] - sig[0]);
-    v[1] = v[1] + acc[1];
+    increment(s, 1, vcoef[1] * (sig[1] - sig[0]));
   }
   // Interior nodes, split around the input rows while the window is open.
   if (in_window(s, itile)) {
@@ -202,9 +224,9 @@ void update_velocity(Store& s, std::int32_t itile) {
     // Rigid base: node MZ-1 by the second-order row, the division of ACC,
     // then node MZ moved by the base acceleration itself.
     const std::int32_t m = s.MZ - 1;
-    acc[m] = vcoef[m] * (sig[m] - sig[m - 1]);
-    v[m] = v[m] + acc[m];
-    divide_acc(s);
+    increment(s, m, vcoef[m] * (sig[m] - sig[m - 1]));
+    if (s.KTTO > 0) divide_acc(s, 0, 0);
+    divide_acc(s, s.MZ, s.NZ);
     // a step outside the series gets no base acceleration
     const float base = itile >= 1 && itile <= s.UINC0.hi() ? s.UINC0[itile] : 0.0f;
     acc[s.MZ] = base;
@@ -214,16 +236,10 @@ void update_velocity(Store& s, std::int32_t itile) {
   if (s.NZ - 1 >= s.MZ - 1) pml_velocity(s);
   // Bottom end node, from the new V(NZ-1) and V(NZ-2); ACC(NZ) is not written.
   v[s.NZ] = end_node(s.CB, s.VB1, s.VB2, v[s.NZ - 1], v[s.NZ - 2]);
-  divide_acc(s);
+  if (s.KTTO > 0) divide_acc(s, 0, 0);
+  divide_acc(s, s.NZ, s.NZ);
 }
 
-void update_displacement(Store& s) {
-  // U(k) = U(k) + DT*V(k), k = 0..NZ
-  float* __restrict u = s.U.at(0);
-  const float* __restrict v = s.V.at(0);
-  const float dt = s.DT;
-  const std::int32_t n = s.NZ + 1;
-  for (std::int32_t k = 0; k < n; ++k) u[k] = u[k] + dt * v[k];
-}
+void update_displacement(Store& s) { displacement_pass(s); }
 
 }  // namespace colsim

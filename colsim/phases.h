@@ -48,6 +48,11 @@ void spline(const float* x, const float* y, std::int32_t n, float yp1, float ypn
             float* work);
 float splint(const float* xa, const float* ya, const float* y2a, std::int32_t n, float x,
              textio::OutChannel& console);
+// splint's value with its interval found by stepping from the interval
+// klo..klo+1 (klo in 1..n-1) instead of by bisection; klo is updated. The
+// same interval, and so the same value, whenever xa[1..n] never decreases.
+float splint_from(const float* xa, const float* ya, const float* y2a, std::int32_t n, float x,
+                  std::int32_t& klo, textio::OutChannel& console);
 
 // ---- non-reflecting boundaries (boundaries.cpp)
 void alloc_nr(Store& s);
@@ -60,8 +65,8 @@ void save_boundary_v(Store& s);
 // ---- absorbing layer (pml.cpp)
 void ppml(Store& s);
 // The layer's steps over the points i = 0..TPML (k = MZ-1+i): strain from U
-// (last step of update_strain), velocity and increment from SIG (inside
-// update_velocity, before the bottom end node).
+// (last step of update_strain); velocity from SIG, with ACC the increment
+// divided by DT (inside update_velocity, before the bottom end node).
 void pml_strain(Store& s);
 void pml_velocity(Store& s);
 

@@ -121,12 +121,13 @@ void pml_velocity(Store& s) {
   const float* __restrict decay = s.PV_DECAY.data();
   const float* __restrict coef = s.PV_COEF.data();
   float* __restrict psi = s.PSI_V.data();
+  const float dt = s.DT;
   for (std::int32_t i = 0; i < n; ++i) {
     // dS = SIG(k) - SIG(k-1); ACC(k) = (VCOEF(k)*PV_B)*(PV_A*dS + PSI_V);
     // PSI_V = PV_DECAY*PSI_V + PV_COEF*dS; V(k) = V(k) + ACC(k)
     const float ds = sig[i] - sig_above[i];
     const float inc = vcoef[i] * b[i] * (a[i] * ds + psi[i]);
-    acc[i] = inc;
+    acc[i] = inc / dt;  // the kernel's division of ACC by DT, formed here
     psi[i] = decay[i] * psi[i] + coef[i] * ds;
     v[i] = v[i] + inc;
   }

@@ -53,17 +53,12 @@ void spline(const float* x, const float* y, std::int32_t n, float yp1, float ypn
   for (std::int32_t k = n - 1; k >= 1; --k) y2[k] = y2[k] * y2[k + 1] + u[k];
 }
 
-float splint(const float* xa, const float* ya, const float* y2a, std::int32_t n, float x,
-             textio::OutChannel& console) {
-  std::int32_t klo = 1, khi = n;
-  while (khi - klo > 1) {
-    const std::int32_t k = (khi + klo) / 2;
-    if (xa[k] > x) {
-      khi = k;
-    } else {
-      klo = k;
-    }
-  }
+namespace {
+
+// The cubic of the interval klo..khi at x, with the spline's message when
+// the interval has zero width.
+float cubic(const float* xa, const float* ya, const float* y2a, std::int32_t klo, std::int32_t khi,
+            float x, textio::OutChannel& console) {
   const float h = xa[khi] - xa[klo];
   if (h == 0.0f) {
     console.put("bad xa iNput iN spliNt");
@@ -75,6 +70,50 @@ float splint(const float* xa, const float* ya, const float* y2a, std::int32_t n,
   const float b = (x - xa[klo]) / h;
   return a * ya[klo] + b * ya[khi] +
          ((a * a * a - a) * y2a[klo] + (b * b * b - b) * y2a[khi]) * (h * h) / 6.0f;
+}
+
+// The interval that the bisection of splint finds, reached by stepping from
+// the interval of a nearby abscissa; valid when xa[1..n] never decreases.
+// The bisection keeps klo at 1 or at an i with !(xa[i] > x), and khi at n
+// or at an i with xa[i] > x. Over a table that never decreases these tests
+// change once along the table, so the interval it ends on is the one found
+// here: klo the last i in 1..n-1 with !(xa[i] > x), or 1 when there is none.
+std::int32_t step_to(const float* xa, std::int32_t n, float x, std::int32_t klo) {
+  if (!(xa[klo] > x)) {
+    while (klo < n - 1 && !(xa[klo + 1] > x)) ++klo;
+  } else {
+    while (klo > 1 && xa[klo] > x) --klo;
+  }
+  return klo;
+}
+
+bool never_decreases(const float* xa, std::int32_t n) {
+  for (std::int32_t i = 1; i < n; ++i) {
+    if (!(xa[i] <= xa[i + 1])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+float splint(const float* xa, const float* ya, const float* y2a, std::int32_t n, float x,
+             textio::OutChannel& console) {
+  std::int32_t klo = 1, khi = n;
+  while (khi - klo > 1) {
+    const std::int32_t k = (khi + klo) / 2;
+    if (xa[k] > x) {
+      khi = k;
+    } else {
+      klo = k;
+    }
+  }
+  return cubic(xa, ya, y2a, klo, khi, x, console);
+}
+
+float splint_from(const float* xa, const float* ya, const float* y2a, std::int32_t n, float x,
+                  std::int32_t& klo, textio::OutChannel& console) {
+  klo = step_to(xa, n, x, klo);
+  return cubic(xa, ya, y2a, klo, klo + 1, x, console);
 }
 
 void open_sr_file(Store& s) {
@@ -138,18 +177,27 @@ void open_sr_file(Store& s) {
   OffsetArray<float>* const series[] = {&s.UINC0, &s.UINC1, &s.UINC2, &s.UINC3, &s.UINC4, &s.UINC5};
   for (OffsetArray<float>* u : series) obtain(*u, 1, samples);
 
+  // Each evaluation is splint's. Over times that never decrease, the
+  // interval of each sample is found by stepping from that of the sample
+  // before (the same interval as the bisection, in a few steps).
   const float* const y2 = y2f.at(0);
+  const bool ordered = never_decreases(t, ntf);
+  std::int32_t near[6] = {1, 1, 1, 1, 1, 1};
+  const auto value = [&](float x, std::int32_t k) {
+    return ordered ? splint_from(t, f, y2, ntf, x, near[k], s.console)
+                   : splint(t, f, y2, ntf, x, s.console);
+  };
   const float travel = s.KEY_RIGID ? 0.0f : s.H / s.VEL;
   for (std::int32_t j = 1; j <= s.NSTF; ++j) {
     float tk = static_cast<float>(j - 1) * s.DT;
-    s.UINC0[j] = splint(t, f, y2, ntf, tk, s.console);
+    s.UINC0[j] = value(tk, 0);
     for (std::int32_t k = 1; k <= 5; ++k) {
       if (s.KEY_RIGID) {
         (*series[k])[j] = 0.0f;
       } else {
         // The delayed time by repeated subtraction, not t0 - k*H/VEL.
         tk = tk - travel;
-        (*series[k])[j] = splint(t, f, y2, ntf, tk, s.console);
+        (*series[k])[j] = value(tk, k);
       }
     }
   }

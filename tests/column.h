@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "colsim/phases.h"
+#include "e2e/harness.h"
 
 namespace column {
 
@@ -108,6 +109,21 @@ inline std::vector<double> run_record(colsim::Store& s, std::int32_t steps, std:
     rec.push_back(velocity ? s.V[k] : s.U[k]);
   }
   return rec;
+}
+
+}  // namespace column
+
+namespace column {
+
+// The run's channels opened on files of a temporary directory: "console",
+// "log", "a", "v", "d" and "ss".
+inline void open_channels(colsim::Store& s, const harness::TempDir& d) {
+  s.console.open(6, d.file("console"), textio::OpenStatus::replace);
+  s.log.open(11, d.file("log"), textio::OpenStatus::replace);
+  s.out_a.open(32, d.file("a"), textio::OpenStatus::replace);
+  s.out_v.open(22, d.file("v"), textio::OpenStatus::replace);
+  s.out_d.open(21, d.file("d"), textio::OpenStatus::replace);
+  s.out_ss.open(25, d.file("ss"), textio::OpenStatus::replace);
 }
 
 }  // namespace column

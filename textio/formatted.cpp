@@ -179,36 +179,55 @@ bool is_data(const Op& op) {
 }  // namespace
 
 EditList::EditList(std::string_view text) {
-  reversion_ = Parser(text, ops_, literals_).list();
-  for (std::size_t i = reversion_; i < ops_.size(); ++i)
-    if (is_data(ops_[i])) reversion_has_data_ = true;
+  std::vector<Op> parsed;
+  std::size_t reversion = Parser(text, parsed, literals_).list();
+  // Fold each run of moves into the op after it, so that a field is written
+  // with its blanks in one step.
+  std::uint32_t blanks = 0;
+  for (std::size_t i = 0; i <= parsed.size(); ++i) {
+    if (i == reversion) {
+      // Moves before the reversion point belong to the first record only.
+      if (blanks > 0) {
+        Op move{};
+        move.code = Op::skip;
+        move.pre = blanks;
+        ops_.push_back(move);
+        blanks = 0;
+      }
+      reversion_ = ops_.size();
+    }
+    if (i == parsed.size()) break;
+    Op op = parsed[i];
+    if (op.code == Op::skip) {
+      blanks += op.w;
+      continue;
+    }
+    op.pre = blanks;
+    blanks = 0;
+    if (i >= reversion && is_data(op)) reversion_has_data_ = true;
+    ops_.push_back(op);
+  }
+  // Moves at the end of the list add nothing.
   Op end{};
   end.code = Op::group_end;
   ops_.push_back(end);
 }
 
-FormattedRecord::FormattedRecord(OutChannel& ch, const EditList& list) : ch_(ch), list_(list) {}
-
-// Room for a field of w columns after the blanks of the moves before it.
-char* FormattedRecord::field(std::size_t w) {
-  char* p = ch_.room(pending_blanks_ + w);
-  std::memset(p, ' ', pending_blanks_);
-  ch_.advance(pending_blanks_);
-  p += pending_blanks_;
-  pending_blanks_ = 0;
-  return p;
-}
+FormattedRecord::FormattedRecord(OutChannel& ch, const EditList& list)
+    : ch_(ch), list_(list), ops_(list.ops().data()) {}
 
 void FormattedRecord::run_literals() {
-  const auto& ops = list_.ops();
   for (;;) {
-    const Op& op = ops[op_];
+    const Op& op = ops_[op_];
     if (op.code == Op::skip) {
-      pending_blanks_ += op.w;
+      pending_blanks_ += op.pre;
     } else if (op.code == Op::literal) {
-      char* p = field(op.lit_len);
-      std::memcpy(p, list_.literals().data() + op.lit, op.lit_len);
-      ch_.advance(op.lit_len);
+      std::size_t blanks = pending_blanks_ + op.pre;
+      char* p = ch_.room(blanks + op.lit_len);
+      std::memset(p, ' ', blanks);
+      std::memcpy(p + blanks, list_.literals().data() + op.lit, op.lit_len);
+      ch_.advance(blanks + op.lit_len);
+      pending_blanks_ = 0;
     } else {
       return;
     }
@@ -219,11 +238,8 @@ void FormattedRecord::run_literals() {
 const EditList::Op& FormattedRecord::next_data() {
   for (;;) {
     run_literals();
-    const Op& op = list_.ops()[op_];
-    if (op.code != Op::group_end) {
-      ++op_;
-      return op;
-    }
+    const Op& op = ops_[op_];
+    if (op.code != Op::group_end) return op;
     // The items outlast the list: the record ends at its closing parenthesis
     // and the next one goes on from the last top-level group.
     if (!list_.reversion_has_data()) throw std::logic_error("edit list has no data edit for the item");
@@ -233,20 +249,35 @@ const EditList::Op& FormattedRecord::next_data() {
   }
 }
 
+char* FormattedRecord::field(const Op& op, std::size_t& taken) {
+  ++op_;
+  std::size_t blanks = pending_blanks_ + op.pre;
+  pending_blanks_ = 0;
+  taken = blanks + op.w;
+  char* p = ch_.room(taken);
+  if (blanks == 1) *p = ' ';  // the 1X before a field, most often
+  else std::memset(p, ' ', blanks);
+  return p + blanks;
+}
+
 FormattedRecord& FormattedRecord::i(std::int32_t v) {
-  const Op& op = next_data();
-  if (op.code != Op::int_edit) throw std::logic_error("integer item for a real edit");
-  format_i(field(op.w), op.w, v);
-  ch_.advance(op.w);
+  const Op* op = ops_ + op_;
+  if (op->code != Op::int_edit) op = &next_data();
+  if (op->code != Op::int_edit) throw std::logic_error("integer item for a real edit");
+  std::size_t taken;
+  format_i(field(*op, taken), op->w, v);
+  ch_.advance(taken);
   return *this;
 }
 
 FormattedRecord& FormattedRecord::r(float v) {
-  const Op& op = next_data();
-  if (op.code == Op::e_edit) format_e(field(op.w), op.w, op.d, v);
-  else if (op.code == Op::f_edit) format_f(field(op.w), op.w, op.d, v);
-  else throw std::logic_error("real item for an integer edit");
-  ch_.advance(op.w);
+  const Op* op = ops_ + op_;
+  if (op->code != Op::e_edit && op->code != Op::f_edit) op = &next_data();
+  bool e = op->code == Op::e_edit;
+  if (!e && op->code != Op::f_edit) throw std::logic_error("real item for an integer edit");
+  std::size_t taken;
+  (e ? format_e : format_f)(field(*op, taken), op->w, op->d, v);
+  ch_.advance(taken);
   return *this;
 }
 

@@ -20,8 +20,12 @@ class EditList {
 
   struct Op {
     enum Code : std::uint8_t { int_edit, f_edit, e_edit, skip, literal, group_end } code;
-    std::uint16_t w = 0, d = 0;  // width, digits; skip: columns
+    std::uint16_t w = 0, d = 0;  // width, digits; skip (while parsing): columns
     std::uint32_t lit = 0, lit_len = 0;  // literal: offset and length in literals_
+    // Blanks of the moves before this op (a skip op: its columns). Moves are
+    // folded into the op that follows them, except before the reversion
+    // point; moves at the end of the list are dropped.
+    std::uint32_t pre = 0;
   };
   const std::vector<Op>& ops() const noexcept { return ops_; }
   std::size_t reversion() const noexcept { return reversion_; }
@@ -51,15 +55,19 @@ class FormattedRecord {
  private:
   // Writes the literals and collects the moves up to the next data edit,
   // ending the record and going back to the reversion point at the end of the
-  // list; returns that edit. A data edit of the other kind than the item, or a
-  // list without one, throws std::logic_error (edit lists are constants).
+  // list; returns that edit, the current op. A list without a data edit for
+  // the item throws std::logic_error (edit lists are constants).
   const EditList::Op& next_data();
   // Writes the literals and collects the moves up to the next data edit or
   // the end of the list.
   void run_literals();
-  char* field(std::size_t w);
+  // Takes the data edit for the next item and returns where its w columns
+  // go, after the blanks of the moves before it; advance() follows with
+  // the count in `taken`.
+  char* field(const EditList::Op& op, std::size_t& taken);
   OutChannel& ch_;
   const EditList& list_;
+  const EditList::Op* ops_;  // list_.ops().data()
   std::size_t op_ = 0;
   std::size_t pending_blanks_ = 0;
 };

@@ -43,8 +43,12 @@ inline constexpr int kIostatBadValue = 1;
 // One free-format read: begins at the start of the next record (the first
 // record for the first read), fills the items from as many records as it
 // needs and skips what is left of the last record it used. An empty value or
-// r* leaves its item unchanged; a slash ends the read. Throws IoError
-// (end_of_file, bad_value) naming the unit, the file, the record and the text.
+// r* leaves its item unchanged; a slash ends the read. A text may be quoted
+// with ' or " (a doubled quote stands for one) and must close on its record;
+// an unquoted text runs to the next separator. Throws IoError (end_of_file,
+// bad_value) naming the unit, the file, the record and the text; an
+// end_of_file names the record the read was looking for, one past the last.
+// The items read before a failure keep their new values: the run ends there.
 void read_free(InChannel& ch, std::span<const Item> items);
 inline void read_free(InChannel& ch, std::initializer_list<Item> items) {
   read_free(ch, std::span<const Item>(items.begin(), items.size()));

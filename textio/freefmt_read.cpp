@@ -101,22 +101,16 @@ Outcome read_items(Cursor& c, std::span<const Item> items) noexcept {
       c.next_record();
       return {Outcome::filled, 0, {}};
     }
-    // A real in its short form is taken straight from the record.
+    // A real is taken straight from the record.
     if (items[ii].kind == Kind::real) {
-      float x;
-      const char* r = detail::fast_real(c.p, c.end, x);
-      bool taken = r && (r == c.end || c.value_end(r));
-      if (!r) {
-        // A longer real; a repeat count or a bad value goes the general way.
-        const char* te = scan::token_end(c, c.p, false);
-        std::string_view token(c.p, static_cast<std::size_t>(te - c.p));
-        if (token.find('*') == std::string_view::npos && detail::parse_real_slow(token, x)) {
-          r = te;
-          taken = true;
-        }
-      }
+      const detail::DecimalScan d = detail::scan_decimal(c.p, c.end);
+      float x = d.value;
+      // A repeat count, a bad value or one beyond the float range goes the
+      // general way.
+      bool taken = d.end && (d.end == c.end || c.value_end(d.end)) &&
+                   (d.exact || detail::convert_decimal(c.p, d, x));
       if (taken) {
-        c.p = r;
+        c.p = d.end;
         static_cast<float*>(items[ii].data)[ei] = x;
         if (++ei >= items[ii].count && !next_item()) {
           c.next_record();
@@ -153,12 +147,19 @@ Outcome read_items(Cursor& c, std::span<const Item> items) noexcept {
   }
 }
 
-// Runs the read; on failure the items are put back as they were.
 Outcome run_read(InChannel& ch, std::span<const Item> items) {
-  Backup backup(items);
   Cursor c(ch);
   Outcome r = read_items(c, items);
   c.store(ch);
+  return r;
+}
+
+// The reporting form: on failure the items are put back as they were. The
+// form that ends the run needs no copy, so a long array read costs nothing
+// extra.
+Outcome run_read_keeping(InChannel& ch, std::span<const Item> items) {
+  Backup backup(items);
+  Outcome r = run_read(ch, items);
   if (r.code != Outcome::filled) backup.restore();
   return r;
 }
@@ -172,7 +173,7 @@ void read_free(InChannel& ch, std::span<const Item> items) {
 }
 
 int try_read_free(InChannel& ch, std::span<const Item> items) {
-  Outcome r = run_read(ch, items);
+  Outcome r = run_read_keeping(ch, items);
   switch (r.code) {
     case Outcome::filled: return 0;
     case Outcome::end_of_file: return kIostatEnd;

@@ -11,8 +11,14 @@ namespace textio {
 // then takes assignments NAME = values, NAME(i) = values, separated by commas,
 // blanks or line ends, with repeat counts, empty values, quoted texts (padded
 // with blanks to their length) and '!' comments, up to the slash that ends the
-// group. Throws IoError (group_not_found, unknown_name, subscript_range,
-// too_many_values, bad_value, end_of_file).
+// group; &END and $END (any letter case) and a '$' on its own end it as well.
+// The next read begins at the record after the one that ends the group.
+// Throws IoError (group_not_found, unknown_name, subscript_range,
+// too_many_values, bad_value, end_of_file) naming the unit, the file, the
+// record and the offending text: the name, the subscripted name, the value,
+// or for too_many_values the variable's name. group_not_found names the
+// record where the search began and the group; end_of_file names the record
+// the read was looking for, one past the last.
 void read_namelist(InChannel& ch, const NmlGroup& group);
 
 // Writes the echo of the group: " &NAME", one record a variable

@@ -143,7 +143,13 @@ class GroupReader {
       bool closed = c_.p < c_.end && *c_.p == ')';
       if (closed) ++c_.p;
       std::string_view whole(start, static_cast<std::size_t>(c_.p - start));
-      if (!closed || !parse_integer(digits, sub)) fail(ErrorKind::bad_value, record, whole);
+      if (!closed) fail(ErrorKind::bad_value, record, whole);
+      if (!parse_integer(digits, sub)) {
+        // Digits too many for an integer still name an element outside the array.
+        bool number = digits.find_first_of("0123456789") != std::string_view::npos &&
+                      digits.find_first_of("+-", 1) == std::string_view::npos;
+        fail(number ? ErrorKind::subscript_range : ErrorKind::bad_value, record, whole);
+      }
       first = static_cast<std::int64_t>(sub) - var->lower;
       if (first < 0 || first >= it.count) fail(ErrorKind::subscript_range, record, whole);
       skip_gap(c_);

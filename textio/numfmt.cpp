@@ -9,6 +9,10 @@ namespace textio {
 
 namespace {
 
+// The helpers of a field are inlined into it: a field is a few dozen
+// instructions, and calls would cost as much again.
+#define INLINE [[gnu::always_inline]] inline
+
 void fill(char* out, int w, char c) noexcept {
   if (w > 0) std::memset(out, c, static_cast<std::size_t>(w));
 }
@@ -36,10 +40,12 @@ bool put_nonfinite(char* out, int w, float v) noexcept {
 }
 
 // Two exponent digits after E and the exponent's sign.
-char* put_exponent(char* p, int e) noexcept {
+INLINE char* put_exponent(char* p, int e) noexcept {
+  // Without branches: the exponents of a record's fields change sign at
+  // random.
   *p++ = 'E';
-  *p++ = e < 0 ? '-' : '+';
-  int a = e < 0 ? -e : e;
+  *p++ = static_cast<char>('+' + 2 * (e < 0));  // '-' is '+' + 2
+  int a = std::abs(e);
   *p++ = static_cast<char>('0' + a / 10);
   *p++ = static_cast<char>('0' + a % 10);
   return p;
@@ -48,29 +54,33 @@ char* put_exponent(char* p, int e) noexcept {
 // Begins a field of need characters right-justified in w columns: the blanks,
 // the sign and the zero before the point. nullptr (and w asterisks) when the
 // field does not fit.
-char* begin_field(char* out, int w, int need, bool neg, bool zero) noexcept {
+INLINE char* begin_field(char* out, int w, int need, bool neg, bool zero) noexcept {
   if (need > w) {
     fill(out, w, '*');
     return nullptr;
   }
-  fill(out, w - need, ' ');
-  char* p = out + (w - need);
-  if (neg) *p++ = '-';
-  if (zero) *p++ = '0';
+  char* p = out;
+  if (w > need) {
+    fill(out, w - need, ' ');
+    p += w - need;
+  }
+  // Without branches on the sign: a character not wanted is overwritten.
+  *p = '-';
+  p += neg;
+  *p = '0';
+  p += zero;
   return p;
 }
 
-// Ew.d from the d significant digits and the exponent that puts the first of
-// them right after the point: [-][0].ddddddE+xx, the zero left out when the
-// field is too narrow for it.
-void layout_e(char* out, int w, int d, bool neg, const char* digits, int e) noexcept {
+// Begins Ew.d, [-][0].ddddddE+xx, the zero left out when the field is too
+// narrow for it: returns where the d significant digits go, the exponent
+// after them; nullptr (and asterisks) when the field does not fit.
+INLINE char* begin_e(char* out, int w, int d, bool neg) noexcept {
   int need = (neg ? 1 : 0) + 1 + d + 4;
   bool zero = need < w;
   char* p = begin_field(out, w, need + (zero ? 1 : 0), neg, zero);
-  if (!p) return;
-  *p++ = '.';
-  std::memcpy(p, digits, static_cast<std::size_t>(d));
-  put_exponent(p + d, e);
+  if (p) *p++ = '.';
+  return p;
 }
 
 // Fw.d from the digits of the integer part (ilen = 0 when it is zero) and the
@@ -162,7 +172,10 @@ void format_e(char* out, int w, int d, float v) noexcept {
   float a = std::fabs(v);
   char digits[kCharsBuffer];
   int e = scientific_digits(a, d, digits);
-  layout_e(out, w, d, std::signbit(v), digits, a == 0 ? 0 : e + 1);
+  if (char* p = begin_e(out, w, d, std::signbit(v))) {
+    std::memcpy(p, digits, static_cast<std::size_t>(d));
+    put_exponent(p + d, a == 0 ? 0 : e + 1);
+  }
 }
 
 void format_f(char* out, int w, int d, float v) noexcept {
@@ -239,7 +252,7 @@ constexpr double kPow10[] = {
     1e48, 1e49, 1e50, 1e51, 1e52, 1e53, 1e54, 1e55,
     1e56, 1e57, 1e58, 1e59, 1e60, 1e61, 1e62, 1e63,
     1e64};
-double pow10(int k) noexcept { return kPow10[k - kPow10Min]; }
+INLINE double pow10(int k) noexcept { return kPow10[k - kPow10Min]; }
 
 constexpr std::uint64_t kPow10Int[] = {1ULL,
                                        10ULL,
@@ -266,17 +279,16 @@ constexpr int kFastDecimals = 15;
 // n nearest to the exact product of which s is the computed value (see
 // above); false when s is too close to a half to decide, or too large for
 // its fraction to be exact (s < 2^52 makes s - trunc(s) and frac - 1/2 exact).
-bool nearest(double s, std::uint64_t& n) noexcept {
+INLINE bool nearest(double s, std::uint64_t& n) noexcept {
   if (!(s < 0x1p52)) return false;
   n = static_cast<std::uint64_t>(s);
   double off = (s - static_cast<double>(n)) - 0.5;
-  double bound = s * 0x1p-51;
-  if (off > bound) ++n;
-  else if (!(off < -bound)) return false;
+  if (!(std::fabs(off) > s * 0x1p-51)) return false;
+  n += off > 0;
   return true;
 }
 
-bool scaled(double x, int k, std::uint64_t& n) noexcept { return nearest(x * pow10(k), n); }
+INLINE bool scaled(double x, int k, std::uint64_t& n) noexcept { return nearest(x * pow10(k), n); }
 
 // x (positive, finite) rounded to sig significant digits: m with
 // 10^(sig-1) <= m < 10^sig and the exponent e with x ~ m * 10^(e - sig),
@@ -284,14 +296,14 @@ bool scaled(double x, int k, std::uint64_t& n) noexcept { return nearest(x * pow
 // x * 10^(sig - e) stays below 10^sig; a rounded value above 10^(sig-1) proves
 // that one decade less gives at least 10^sig, so only the value 10^(sig-1)
 // itself needs a look one decade down. false: take the exact path.
-bool round_significant(double x, int sig, std::uint64_t& m, int& e) noexcept {
+INLINE bool round_significant(double x, int sig, std::uint64_t& m, int& e) noexcept {
   std::uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
   int e2 = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
   // floor(e2 * log10(2)) + 1, corrected by one comparison; an estimate only:
   // the checks below make the result exact whatever it is.
   e = ((e2 * 78913) >> 18) + 1;
-  if (x >= pow10(e)) ++e;
+  e += static_cast<int>(x >= pow10(e));
   std::uint64_t n;
   if (!scaled(x, sig - e, n)) return false;
   bool below_known = false;  // whether one decade down is known to reach 10^sig
@@ -323,14 +335,45 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The n decimal digits of m < 10^n, leading zeros included.
-void put_digits(char* out, int n, std::uint64_t m) noexcept {
-  while (n >= 2) {
-    std::memcpy(out + n - 2, kDigitPairs + 2 * (m % 100), 2);
+INLINE void put_pair(char* out, std::uint32_t v) noexcept { std::memcpy(out, kDigitPairs + 2 * v, 2); }
+
+// The n <= 4 digits of v < 10^n.
+INLINE void put_short(char* out, int n, std::uint32_t v) noexcept {
+  switch (n) {
+    case 4:
+      put_pair(out, v / 100);
+      put_pair(out + 2, v % 100);
+      break;
+    case 3:
+      out[0] = static_cast<char>('0' + v / 100);
+      put_pair(out + 1, v % 100);
+      break;
+    case 2:
+      put_pair(out, v);
+      break;
+    case 1:
+      out[0] = static_cast<char>('0' + v);
+      break;
+    default:
+      break;
+  }
+}
+
+// The n decimal digits of m < 10^n, leading zeros included. The last eight
+// are written as two independent halves of four.
+INLINE void put_digits(char* out, int n, std::uint64_t m) noexcept {
+  while (n > 8) {
+    put_pair(out + n - 2, static_cast<std::uint32_t>(m % 100));
     m /= 100;
     n -= 2;
   }
-  if (n == 1) out[0] = static_cast<char>('0' + m);
+  auto v = static_cast<std::uint32_t>(m);
+  if (n > 4) {
+    put_short(out + n - 4, 4, v % 10000);
+    put_short(out, n - 4, v / 10000);
+  } else {
+    put_short(out, n, v);
+  }
 }
 
 int count_digits(std::uint64_t m) noexcept {
@@ -341,22 +384,44 @@ int count_digits(std::uint64_t m) noexcept {
 
 }  // namespace
 
+namespace {
+
+// Ew.d for a finite value with d = D, the digit count a constant of the code.
+template <int D>
+void fast_e(char* out, int w, float v) noexcept {
+  double x = std::fabs(static_cast<double>(v));
+  std::uint64_t m = 0;
+  int e = 0;
+  if (x != 0 && !round_significant(x, D, m, e)) {
+    exact::format_e(out, w, D, v);
+    return;
+  }
+  if (char* p = begin_e(out, w, D, std::signbit(v))) {
+    put_digits(p, D, m);
+    put_exponent(p + D, e);
+  }
+}
+
+}  // namespace
+
 void format_e(char* out, int w, int d, float v) noexcept {
   if (bad_field(w, d) || d < 1 || d > kFastSignificant) {
     exact::format_e(out, w, d, v);
     return;
   }
   if (put_nonfinite(out, w, v)) return;
-  double x = std::fabs(static_cast<double>(v));
-  char digits[kFastSignificant];
-  std::uint64_t m = 0;
-  int e = 0;
-  if (x != 0 && !round_significant(x, d, m, e)) {
-    exact::format_e(out, w, d, v);
-    return;
+  static_assert(kFastSignificant == 9);
+  switch (d) {
+    case 1: fast_e<1>(out, w, v); break;
+    case 2: fast_e<2>(out, w, v); break;
+    case 3: fast_e<3>(out, w, v); break;
+    case 4: fast_e<4>(out, w, v); break;
+    case 5: fast_e<5>(out, w, v); break;
+    case 6: fast_e<6>(out, w, v); break;
+    case 7: fast_e<7>(out, w, v); break;
+    case 8: fast_e<8>(out, w, v); break;
+    default: fast_e<9>(out, w, v); break;
   }
-  put_digits(digits, d, m);
-  layout_e(out, w, d, std::signbit(v), digits, e);
 }
 
 void format_f(char* out, int w, int d, float v) noexcept {
@@ -388,7 +453,7 @@ void format_general(char* out, float v) noexcept {
   if (put_nonfinite(out, kGeneralWidth, v)) return;
   bool neg = std::signbit(v);
   double x = std::fabs(static_cast<double>(v));
-  char digits[8];
+  char digits[20];  // room for put_digits of any count
   if (x == 0) {
     std::memset(digits, '0', sizeof digits);
     layout_general_exp(out, neg, digits, 0);
@@ -417,5 +482,7 @@ void format_general(char* out, float v) noexcept {
   put_digits(digits, 8, m);
   layout_general_exp(out, neg, digits, e - 1);
 }
+
+#undef INLINE
 
 }  // namespace textio

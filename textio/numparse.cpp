@@ -73,38 +73,17 @@ bool parse_integer(std::string_view token, std::int32_t& out) noexcept {
   return true;
 }
 
-// The tail of a real that has failed to take the exact float path: a
-// check of the form that std::from_chars<float> does not make itself (it
-// takes "inf", "nan" and a second sign after a dropped '+'), then from_chars,
-// which rounds the decimal value straight to float. A value that rounds
-// beyond the largest float is refused; one too small for the smallest
-// subnormal is a zero of its sign.
-bool detail::parse_real_slow(std::string_view token, float& out) noexcept {
-  const char* p = token.data();
-  const char* const e = p + token.size();
-  bool neg = false;
-  if (p < e && (*p == '+' || *p == '-')) {
-    neg = *p == '-';
-    ++p;
-  }
-  // After the sign only digits, a point and the exponent part; the first
-  // byte a digit or the point, so that no word such as "inf" gets through.
-  if (p == e || !(is_digit(*p) || *p == '.')) return false;
-  const char* const first = neg ? p - 1 : p;
-  const char* letter = nullptr;
-  for (const char* q = p; q < e; ++q) {
-    if (!is_digit(*q) && *q != '.') {
-      letter = q;
-      break;
-    }
-  }
-  // from_chars takes only E or e as the exponent letter: for D and Q it gets
-  // a copy with the letter mapped.
+bool detail::convert_decimal(const char* start, const DecimalScan& d, float& out) noexcept {
+  const char* const e = d.end;
+  const bool neg = *start == '-';
+  // from_chars takes a leading '-' but not '+', and only E or e as the
+  // exponent letter: for D and Q it gets a copy with the letter mapped.
+  const char* first = *start == '+' ? start + 1 : start;
   std::size_t n = static_cast<std::size_t>(e - first);
   char small[128];
   std::unique_ptr<char[]> big;
   const char* text = first;
-  if (letter && detail::is_exponent_letter(*letter) && *letter != 'e' && *letter != 'E') {
+  if (d.letter && *d.letter != 'e' && *d.letter != 'E') {
     char* buf = small;
     if (n > sizeof small) {
       big.reset(new (std::nothrow) char[n]);
@@ -112,14 +91,15 @@ bool detail::parse_real_slow(std::string_view token, float& out) noexcept {
       buf = big.get();
     }
     std::memcpy(buf, first, n);
-    buf[letter - first] = 'e';
+    buf[d.letter - first] = 'e';
     text = buf;
   }
   float f = 0.0f;
   auto r = std::from_chars(text, text + n, f, std::chars_format::general);
   if (r.ptr != text + n) return false;
   if (r.ec == std::errc::result_out_of_range) {
-    if (decimal_order(p, letter ? letter : e, e) > 0) return false;
+    const char* digits = (*start == '+' || *start == '-') ? start + 1 : start;
+    if (decimal_order(digits, d.letter ? d.letter : e, e) > 0) return false;
     out = neg ? -0.0f : 0.0f;
     return true;
   }
@@ -128,14 +108,18 @@ bool detail::parse_real_slow(std::string_view token, float& out) noexcept {
   return true;
 }
 
+// The form is checked by scan_decimal, so hexadecimal reals and words such
+// as "inf" and "nan" never reach from_chars.
 bool parse_real(std::string_view token, float& out) noexcept {
-  const char* const e = token.data() + token.size();
-  float quick;
-  if (detail::fast_real(token.data(), e, quick) == e) {
-    out = quick;
+  const char* const b = token.data();
+  const char* const e = b + token.size();
+  detail::DecimalScan d = detail::scan_decimal(b, e);
+  if (!d.end || d.end != e) return false;
+  if (d.exact) {
+    out = d.value;
     return true;
   }
-  return detail::parse_real_slow(token, out);
+  return detail::convert_decimal(b, d, out);
 }
 
 bool parse_logical(std::string_view token, bool& out) noexcept {

@@ -172,6 +172,16 @@ TEST(Setup, MissingOrEmptyControlFileIsReportedWithItsChannel) {
   }
 }
 
+TEST(Setup, AJobNameWithAZeroByteOpensNoOtherFile) {
+  harness::TempDir d;
+  d.write("ORVELLO", std::string("ab\0c\n", 5));
+  d.write("ab", "");
+  harness::Result r = d.run(COLSIM_EXE);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("unit 11"), std::string::npos) << r.err;
+  EXPECT_EQ(d.read("ab"), "");  // the name up to the zero byte is not written
+}
+
 TEST(Setup, ChecksOfTheJobInputEndTheRunWithTheirRecord) {
   const std::string all_echoes = kHead + kEchoNames + kEchoKeys + kEchoRest;
   struct Case {
@@ -315,6 +325,14 @@ TEST(Setup, JobValuesOutsideTheirRangesAreRefused) {
       j.control = "&CONTROLDATA MT1=1, MT2=0, MZ=10, H=1.0, DT=0.001, VEL=500, " + extra + " /";
     };
   };
+  const auto rigid_without_layer = [](int l_nl) {
+    return [l_nl](Job& j) {
+      j.source = "&SOURCE KEY_RIGID=T /";
+      j.control = "&CONTROLDATA MT1=1, MT2=0, MZ=10, H=1.0, DT=0.001 /";
+      j.nonref = "&NONREF KTTO=-1, TPML=0 /";
+      j.set_nonlin(1, l_nl);
+    };
+  };
   const Case cases[] = {
       {control("IPAS1=0"), " INVALID JOB: IPAS1 =" + i12(0) + " NEEDS A NONZERO VALUE"},
       {control("IPAS1=-3"), ""},
@@ -354,14 +372,9 @@ TEST(Setup, JobValuesOutsideTheirRangesAreRefused) {
          j.source = "&SOURCE KEY_RIGID=T /";
          j.nonlin = "&NONLIN N=1, L_NL=11 /";
        },
-       " INVALID JOB: L_NL =" + i12(11) + " NEEDS 0 TO 10 (MZ WHEN TPML > 0)"},
-      {[](Job& j) {
-         j.source = "&SOURCE KEY_RIGID=T /";
-         j.control = "&CONTROLDATA MT1=1, MT2=0, MZ=10, H=1.0, DT=0.001 /";
-         j.nonref = "&NONREF KTTO=-1, TPML=0 /";
-         j.set_nonlin(1, 11);
-       },
-       ""},
+       " INVALID JOB: L_NL =" + i12(11) + " NEEDS 0 TO 10 (MZ)"},
+      {rigid_without_layer(11), " INVALID JOB: L_NL =" + i12(11) + " NEEDS 0 TO 10 (MZ)"},
+      {rigid_without_layer(10), ""},
       {[](Job& j) { j.rec = "&REC MR=2 /\n0 14"; },
        " INVALID JOB: IREC(2) =" + i12(14) + " NEEDS 0 TO 13 (NZ)"},
       {[](Job& j) { j.rec = "&REC MR=3 / 99 99\n-1\n0 13"; },

@@ -48,6 +48,8 @@ TEST(FormattedRecord, ReversionEndOfItemsAndMoves) {
   } cases[] = {
       // Reversion goes back to the last top-level group with its repeat count.
       {"(\"H\",I1,2(I2))", {1, 2, 3, 4, 5}, "H1 2 3\r\n 4 5\r\n"},
+      // A move before the group belongs to the first record only.
+      {"(1X,2(I2))", {1, 2, 3}, "  1 2\r\n 3\r\n"},
       // Without a group the whole list starts again, literals included.
       {"('a',I2)", {1, 2}, "a 1\r\na 2\r\n"},
       // Literals before the next data edit are written when the items run out.

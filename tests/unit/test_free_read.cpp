@@ -92,6 +92,16 @@ TEST(FreeRead, SlashEndsTheReadAndTheNextReadBeginsOnTheFollowingRecord) {
   EXPECT_EQ(ch.record(), 3);
 }
 
+TEST(FreeRead, ReadWithNoItemsPassesOneRecord) {
+  InChannel ch;
+  ch.open_memory(12, "job.IN", "1 2\n3\n");
+  std::int32_t a = 0;
+  textio::read_free(ch, std::span<const Item>{});
+  textio::read_free(ch, {textio::item(a)});
+  EXPECT_EQ(a, 3);
+  EXPECT_EQ(textio::try_read_free(ch, std::span<const Item>{}), textio::kIostatEnd);
+}
+
 TEST(FreeRead, IntegersLogicalsAndTexts) {
   InChannel ch;
   ch.open_memory(12, "f", "12 -7 T .false. 'it''s' \"q\" abc\n\"a, b/c\" 2*'xy'\n");
@@ -147,7 +157,14 @@ TEST(FreeRead, ValueNotOfItsKindNamesRecordAndText) {
     EXPECT_EQ(e->file(), "model.dat");
     EXPECT_EQ(e->record(), c.record) << c.text;
     EXPECT_EQ(e->text(), c.bad) << c.text;
-    // Nothing is changed, not even the values read before the bad one.
+    // The reporting form changes nothing, not even the values read before
+    // the bad one (the form that ends the run leaves them as they fell).
+    InChannel again;
+    again.open_memory(14, "model.dat", c.text);
+    iv[0] = 0;
+    rv[0] = 0.0f;
+    lv[0] = false;
+    EXPECT_GT(textio::try_read_free(again, {it}), 0) << c.text;
     EXPECT_EQ(iv[0], 0);
     EXPECT_EQ(rv[0], 0.0f);
     EXPECT_FALSE(lv[0]);
@@ -170,6 +187,10 @@ TEST(FreeRead, EndOfFileNamesTheRecordTheReadLookedFor) {
     EXPECT_EQ(e->file(), "model.dat");
     EXPECT_EQ(e->record(), c.record) << c.text;
     EXPECT_EQ(std::string(e->what()).find("end of file: unit 14, file \"model.dat\""), 0u);
+    InChannel again;
+    again.open_memory(14, "model.dat", c.text);
+    v[0] = 7.0f;
+    EXPECT_EQ(textio::try_read_free(again, {textio::items(v, 3)}), textio::kIostatEnd);
     EXPECT_EQ(v[0], 7.0f) << c.text;
   }
 }

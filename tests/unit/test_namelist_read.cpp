@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,7 @@ TEST(NamelistRead, ErrorsNameUnitFileRecordAndText) {
       {"&PARAMETRE EY=1 &B /", ErrorKind::unknown_name, 1, "&B"},
       {"&PARAMETRE 5 /", ErrorKind::unknown_name, 1, "5"},
       {"&PARAMETRE EY(4)=1 /", ErrorKind::subscript_range, 1, "EY(4)"},
+      {"&PARAMETRE EY(99999999999)=1 /", ErrorKind::subscript_range, 1, "EY(99999999999)"},
       {"&PARAMETRE\n\n sy(-1) = 1 /", ErrorKind::subscript_range, 3, "sy(-1)"},
       {"&PARAMETRE EY(x)=1 /", ErrorKind::bad_value, 1, "EY("},
       {"&PARAMETRE EY(2)=1 2 3 /", ErrorKind::too_many_values, 1, "EY"},
@@ -185,6 +187,30 @@ TEST(NamelistRead, ValuesNotOfTheVariablesKind) {
     EXPECT_EQ(e->record(), 1) << c.text;
     EXPECT_EQ(e->text(), c.bad) << c.text;
   }
+}
+
+// Any bytes after the group name give values or an error report, and the
+// read ends.
+TEST(NamelistRead, AnyBytesGiveValuesOrAnError) {
+  std::mt19937_64 rng(4711);
+  const std::string alphabet =
+      std::string("&$PARAMETREYS()=,/!'\"*0123456789.+-eDTF \t\r\n\n\n") + '\0' + "\xff";
+  int completed = 0;
+  for (int round = 0; round < 5000; ++round) {
+    std::string bytes = round % 2 ? "&PARAMETRE " : "&parametre EY=";
+    for (std::size_t n = rng() % 80; n > 0; --n)
+      bytes += (rng() % 8 == 0) ? static_cast<char>(rng()) : alphabet[rng() % alphabet.size()];
+    InChannel ch;
+    ch.open_memory(1, "input.txt", bytes);
+    Curve cv;
+    try {
+      textio::read_namelist(ch, cv.group());
+      ++completed;
+    } catch (const textio::IoError& e) {
+      EXPECT_EQ(e.unit(), 1);
+    }
+  }
+  EXPECT_GT(completed, 0);
 }
 
 }  // namespace

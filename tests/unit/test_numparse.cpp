@@ -8,8 +8,11 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
+#include <xmmintrin.h>
 
 #include "textio/numparse.h"
+#include "textio/platform.h"
 
 namespace {
 
@@ -74,6 +77,10 @@ TEST(ParseReal, AcceptedAndRefusedForms) {
       {"1.e3", 1000},    {"0.1", 0.1f},       {"123456789", 123456792.0f},
       {"1e-50", 0.0f},   {"3.4028235e38", 3.4028235e38f},
       {"1e-45", 1e-45f},
+      {"0e999999", 0.0f},  {"0.00000000000000000000000e5", 0.0f},
+      {"1e0000000000000000000005", 1e5f},   {"1e-99999999999999999999", 0.0f},
+      {"1234567890123456789012e-20", 12.345679f},
+      {"1e99999999999999999999", NAN},
       {"", NAN},         {".", NAN},          {"+", NAN},
       {"e5", NAN},       {"1e", NAN},         {"1e+", NAN},
       {"1d", NAN},       {"inf", NAN},        {"Infinity", NAN},
@@ -220,6 +227,38 @@ TEST(ParseReal, ShortestTextOfEveryKindOfFloatReadsBackToItsBits) {
     ASSERT_TRUE(parse_real(with_letter(s, letters[n % 6]), got)) << s;
     ASSERT_EQ(std::bit_cast<std::uint32_t>(got), bits) << s;
   }
+}
+
+// Both programs read their files with subnormals flushed to zero; the
+// values read must be the same bits as without.
+TEST(ParseReal, SameBitsWithSubnormalsFlushedToZero) {
+  std::mt19937_64 rng(31);
+  std::vector<std::string> texts;
+  char buf[64];
+  for (int n = 0; n < 200000; ++n) {
+    std::uint32_t bits = static_cast<std::uint32_t>(rng());
+    if (n % 2) bits &= 0x80FFFFFFu;  // subnormals and the smallest normals
+    float x = std::bit_cast<float>(bits);
+    if (!std::isfinite(x)) continue;
+    auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, n % 12);
+    texts.emplace_back(buf, r.ptr);
+  }
+  std::vector<std::uint32_t> plain;
+  for (const std::string& t : texts) {
+    float v = 0;
+    ASSERT_TRUE(parse_real(t, v)) << t;
+    plain.push_back(std::bit_cast<std::uint32_t>(v));
+  }
+  const unsigned saved = _mm_getcsr();
+  textio::set_flush_to_zero();
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    float v = 0;
+    parse_real(texts[i], v);
+    if (std::bit_cast<std::uint32_t>(v) != plain[i]) ++differ;
+  }
+  _mm_setcsr(saved);
+  EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <vector>
 
 #include "colsim/phases.h"
@@ -55,6 +56,33 @@ TEST(Spline, BeforeTheFirstTimeTheFirstIntervalsCubicIsExtended) {
   EXPECT_EQ(t.at(0.5f, console), 0.6875f);
   // Past the last time: the last interval's cubic, 1.5 (2-x) - 0.5 (2-x)^3.
   EXPECT_EQ(t.at(3.0f, console), -1.0f);
+}
+
+TEST(Spline, SteppingToTheIntervalGivesTheBisectionsValue) {
+  textio::OutChannel console;
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<float> step(0.0f, 1.0f), value(-5.0f, 5.0f);
+  for (int table = 0; table < 20; ++table) {
+    // Times that never decrease, with repeated times inside the table, and
+    // arbitrary finite second derivatives (a spline through repeated times
+    // has none).
+    std::vector<float> x{0.0f, 0.0f}, y{0.0f, value(gen)}, y2{0.0f, value(gen)};
+    for (int i = 2; i <= 60; ++i) {
+      x.push_back(x.back() + (i > 2 && i < 59 && step(gen) < 0.2f ? 0.0f : step(gen) + 0.01f));
+      y.push_back(value(gen));
+      y2.push_back(value(gen));
+    }
+    const std::int32_t n = 60;
+    std::int32_t klo = 1;
+    for (int q = 0; q < 400; ++q) {
+      // Abscissae in and around the table, the times themselves included.
+      const float at = q % 3 == 0 ? x[static_cast<std::size_t>(1 + (q / 3) % n)]
+                                  : x.back() * (step(gen) * 1.4f - 0.2f);
+      const float b = colsim::splint(x.data(), y.data(), y2.data(), n, at, console);
+      const float s = colsim::splint_from(x.data(), y.data(), y2.data(), n, at, klo, console);
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(b), std::bit_cast<std::uint32_t>(s)) << at;
+    }
+  }
 }
 
 // open_sr_file on a "STF.DAT" of its own in a fresh working directory.

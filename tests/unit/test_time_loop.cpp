@@ -5,7 +5,6 @@
 #include "colsim/phases.h"
 #include "colsim/progress.h"
 #include "column.h"
-#include "e2e/harness.h"
 
 using colsim::Store;
 
@@ -13,14 +12,7 @@ namespace {
 
 struct Files {
   harness::TempDir dir;
-  void open(Store& s) {
-    s.console.open(6, dir.file("console"), textio::OpenStatus::replace);
-    s.log.open(11, dir.file("log"), textio::OpenStatus::replace);
-    s.out_a.open(32, dir.file("a"), textio::OpenStatus::replace);
-    s.out_v.open(22, dir.file("v"), textio::OpenStatus::replace);
-    s.out_d.open(21, dir.file("d"), textio::OpenStatus::replace);
-    s.out_ss.open(25, dir.file("ss"), textio::OpenStatus::replace);
-  }
+  void open(Store& s) { column::open_channels(s, dir); }
   // Closes every channel of s and gives the contents of one file.
   std::string read(Store& s, const char* name) {
     for (auto* c : {&s.console, &s.log, &s.out_a, &s.out_v, &s.out_d, &s.out_ss})

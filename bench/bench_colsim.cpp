@@ -1,0 +1,156 @@
+// Speed of the time loop: the kernels per node and step, the fixed cost of a
+// step (progress lines, clocks, log line), the receiver records per field,
+// and the benchmark job (2000 model nodes over a 40-node layer, linear,
+// plane-wave input, free surface, 20 receivers, all four files, IPAS1 = 1,
+// 20000 steps), in process and as the program with its set-up.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "../tests/column.h"
+#include "colsim/phases.h"
+
+namespace {
+
+column::Job job(std::int32_t mz, std::int32_t tpml) {
+  column::Job j;
+  j.MZ = mz;
+  j.TPML = tpml;
+  j.LS = mz / 2;
+  j.H = 1.0f;
+  j.DT = 0.001f;
+  j.VEL = 400.0f;
+  j.gmod = [](std::int32_t) { return 2000.0f * 400.0f * 400.0f; };
+  j.NSTF = 600;
+  return j;
+}
+
+void BM_Kernels(benchmark::State& st) {
+  colsim::Store s;
+  column::build(s, job(static_cast<std::int32_t>(st.range(0)), 40));
+  column::incident(s, [](double t) { return 1e-3 * column::ricker(t, 5.0, 0.3); });
+  std::int32_t n = 1000;  // past the window: the interior passes whole
+  for (auto _ : st) {
+    column::step(s, n++);
+    benchmark::ClobberMemory();
+  }
+  st.counters["ns_per_node_step"] = benchmark::Counter(
+      static_cast<double>(s.NZ + 1) * st.iterations() * 1e-9,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Kernels)->Arg(10000)->Arg(1000000);
+
+void BM_StepFixedCost(benchmark::State& st) {
+  harness::TempDir d;
+  colsim::Store s;
+  column::Job j = job(10, 0);
+  j.LS = 6;
+  column::build(s, j);
+  column::open_channels(s, d);
+  s.MR = 0;
+  s.IPAS1 = 1;
+  const std::int32_t steps = 100000;
+  for (auto _ : st) {
+    s.MT1 = 1000;
+    s.MT2 = 1000 + steps - 1;
+    colsim::time_loop(s);
+  }
+  st.counters["us_per_step"] = benchmark::Counter(
+      static_cast<double>(steps) * st.iterations() * 1e-6,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StepFixedCost)->Unit(benchmark::kMillisecond);
+
+void BM_ReceiverRecord(benchmark::State& st) {
+  harness::TempDir d;
+  colsim::Store s;
+  column::build(s, job(1000, 0));
+  column::open_channels(s, d);
+  s.MR = 1000;
+  s.IREC.allocate(1, s.MR);
+  for (std::int32_t j = 1; j <= s.MR; ++j) s.IREC[j] = j - 1;
+  for (std::int32_t k = 0; k <= s.NZ; ++k) s.V[k] = std::sin(0.37f * k) * 1e-3f;
+  std::int32_t n = 0;
+  for (auto _ : st) colsim::write_tlv(s, n++);
+  st.counters["ns_per_field"] = benchmark::Counter(
+      static_cast<double>(s.MR + 1) * st.iterations() * 1e-9,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReceiverRecord);
+
+constexpr std::int32_t kJobSteps = 20000;
+
+void BM_BenchmarkJobInProcess(benchmark::State& st) {
+  for (auto _ : st) {
+    harness::TempDir d;
+    colsim::Store s;
+    column::build(s, job(2000, 40));
+    column::incident(s, [](double t) { return 1e-3 * column::ricker(t, 5.0, 0.3); });
+    column::open_channels(s, d);
+    s.MR = 20;
+    s.IREC.allocate(1, s.MR);
+    for (std::int32_t j = 1; j <= s.MR; ++j) s.IREC[j] = 100 * (j - 1);
+    s.KEY_TLA = s.KEY_TLV = s.KEY_TLD = s.KEY_TLSS = true;
+    s.IPAS1 = 1;
+    s.MT1 = 1;
+    s.MT2 = kJobSteps;
+    colsim::time_loop(s);
+  }
+  st.counters["us_per_step"] = benchmark::Counter(
+      static_cast<double>(kJobSteps) * st.iterations() * 1e-6,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BenchmarkJobInProcess)->Unit(benchmark::kMillisecond);
+
+// The files of the benchmark job for the program.
+void write_job(const harness::TempDir& d) {
+  d.write("ORVELLO", "BENCH\n");
+  std::string in =
+      "&NAMES MO_FILE_NAME = 'BENCH.MOD' /\n"
+      "&KEYS KEY_TLA = T, KEY_TLV = T, KEY_TLD = T, KEY_TLSS = T /\n"
+      "&CONTROLDATA MT1 = 1, MT2 = 20000, IPAS1 = 1, MZ = 2000, H = 1.0, DT = 0.001,"
+      " VEL = 400.0 /\n"
+      "&NONREF KTTO = -1, KTBO = 0, TPML = 40 /\n&TXT /\n&SOURCE LS = 1000 /\n"
+      "&NONLIN N = 0, L_NL = 0 /\n&REC MR = 20 /\n";
+  for (int j = 0; j < 20; ++j) in += std::to_string(100 * j) + (j == 19 ? "\n" : " ");
+  d.write("BENCH.IN", in);
+  std::string model;
+  for (int k = 0; k <= 2000; ++k) model += "2000.0 3.2E+08\n";
+  d.write("BENCH.MOD", model);
+  std::string stf;
+  char line[64];
+  for (int i = 0; i <= 500; ++i) {
+    const double t = i * 0.002;
+    std::snprintf(line, sizeof line, "%.3f %.7E\n", t, 1e-3 * column::ricker(t, 5.0, 0.3));
+    stf += line;
+  }
+  d.write("STF.DAT", stf);
+}
+
+void BM_BenchmarkJobProgram(benchmark::State& st) {
+  for (auto _ : st) {
+    st.PauseTiming();
+    harness::TempDir d;
+    write_job(d);
+    st.ResumeTiming();
+    const harness::Result r = d.run(COLSIM_EXE);
+    st.PauseTiming();
+    if (r.status != 0 || d.read("BENCH_V.DAT").empty()) {
+      st.SkipWithError("the program did not run the benchmark job");
+      break;
+    }
+    st.ResumeTiming();
+  }
+  st.counters["us_per_step"] = benchmark::Counter(
+      static_cast<double>(kJobSteps) * st.iterations() * 1e-6,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BenchmarkJobProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
