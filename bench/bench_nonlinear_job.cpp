@@ -12,50 +12,33 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness.h"
+#include "benchmark_job.h"
 
 namespace {
 
-constexpr int kSteps = 20000, kMz = 2000, kLnl = 200, kN = 8;
+constexpr int kSteps = 20000, kLnl = 200, kN = 8;
 
 void write_job(const harness::TempDir& d) {
-  d.write("ORVELLO", "NLB\n");
-  std::string in =
-      "&NAMES MO_FILE_NAME = 'NLB.MOD' /\n"
-      "&KEYS KEY_TLA = T, KEY_TLV = T, KEY_TLD = T, KEY_TLSS = T /\n"
-      "&CONTROLDATA MT1 = 1, MT2 = 20000, IPAS1 = 1, MZ = 2000, H = 1.0, DT = 0.001,"
-      " VEL = 400.0 /\n"
-      "&NONREF KTTO = -1, KTBO = 0, TPML = 40 /\n&TXT /\n&SOURCE LS = 1000 /\n"
-      "&NONLIN N = 8, L_NL = 200 /\n&REC MR = 20 /\n";
-  // Receivers 0, 10, ..., 190 lie on nonlinear half nodes; the list keeps
-  // the width of the linear benchmark job's records.
-  for (int j = 0; j < 20; ++j) in += std::to_string(10 * j) + (j == 19 ? "\n" : " ");
-  d.write("NLB.IN", in);
-  std::string model;
-  char buf[64];
-  for (int k = 0; k < kLnl; ++k) {
-    // G0 = 3.2e8, reference strain 2e-5 to 4e-5 with depth; points from 0.1
-    // to 20 reference strains.
-    const double g0 = 3.2e8, gref = 2e-5 * (1.0 + static_cast<double>(k) / kLnl);
-    model += "2000.0";
-    for (int j = 1; j <= kN + 1; ++j) {
-      const double e = gref * 0.1 * std::pow(200.0, (j - 1.0) / kN);
-      std::snprintf(buf, sizeof buf, " %.7E %.7E", e, g0 * e / (1.0 + e / gref));
-      model += buf;
-    }
-    model += "\n";
-  }
-  for (int k = kLnl; k <= kMz; ++k) model += "2000.0 3.2E+08\n";
-  d.write("NLB.MOD", model);
-  std::string stf;
-  for (int i = 0; i <= 5000; ++i) {
-    const double t = i * 0.004;
-    const double u = 2e-4 * (std::sin(2 * M_PI * 3 * t) + 0.6 * std::sin(2 * M_PI * 7.3 * t) +
-                             0.3 * std::sin(2 * M_PI * 13 * t));
-    std::snprintf(buf, sizeof buf, "%.3f %.7E\n", t, u);
-    stf += buf;
-  }
-  d.write("STF.DAT", stf);
+  // G0 = 3.2e8 as below, reference strain 2e-5 to 4e-5 with depth, points
+  // from 0.1 to 20 reference strains. Receivers 0, 10, ..., 190 lie on
+  // nonlinear half nodes.
+  benchjob::Top top{kN, kLnl, [](int k) {
+                      const double g0 = 3.2e8, gref = 2e-5 * (1.0 + static_cast<double>(k) / kLnl);
+                      std::string line = "2000.0";
+                      char buf[64];
+                      for (int j = 1; j <= kN + 1; ++j) {
+                        const double e = gref * 0.1 * std::pow(200.0, (j - 1.0) / kN);
+                        std::snprintf(buf, sizeof buf, " %.7E %.7E", e, g0 * e / (1.0 + e / gref));
+                        line += buf;
+                      }
+                      return line;
+                    }};
+  benchjob::write(d, "NLB", top, 10,
+                  [](double t) {
+                    return 2e-4 * (std::sin(2 * M_PI * 3 * t) + 0.6 * std::sin(2 * M_PI * 7.3 * t) +
+                                   0.3 * std::sin(2 * M_PI * 13 * t));
+                  },
+                  5000, 0.004);
 }
 
 // Reversals of the strain at each receiver, from the strain-stress file.
