@@ -19,3 +19,5 @@ ctest --preset sanitize -j "$jobs"
 # The same receiver files, bit for bit, from g++ -O2, clang++ -O3 -march=native
 # and g++ -O0.
 bash scripts/compare_builds.sh
+
+bash scripts/fuzz.sh

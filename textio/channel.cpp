@@ -29,10 +29,12 @@ std::int64_t coarse_now_ns() noexcept {
   return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-// The open output channels, for the flush before an error report.
+// The open output channels, for the flush before an error report. Never
+// destroyed: a channel of static lifetime may close after the exit handlers
+// would have destroyed it, and must still find it.
 std::vector<OutChannel*>& registry() {
-  static std::vector<OutChannel*> r;
-  return r;
+  static auto* r = new std::vector<OutChannel*>;
+  return *r;
 }
 void enlist(OutChannel* ch) {
   auto& r = registry();
@@ -71,6 +73,7 @@ void OutChannel::open(int unit, std::string name, OpenStatus status) {
   int fd = ::open(name_.c_str(), flags, 0644);
   if (fd < 0) throw IoError(ErrorKind::open_failed, unit_, name_, 0, std::strerror(errno));
   fd_ = fd;
+  if (!buf_) grow(0);  // room() never hands out a null pointer, even for nothing
   immediate_ = false;
   len_ = record_start_ = 0;
   last_flush_ns_ = coarse_now_ns();
@@ -82,6 +85,7 @@ void OutChannel::open_stdout() {
   unit_ = kStdoutUnit;
   name_ = "standard output";
   fd_ = STDOUT_FILENO;
+  if (!buf_) grow(0);
   immediate_ = ::isatty(STDOUT_FILENO) == 1;
   len_ = record_start_ = 0;
   last_flush_ns_ = coarse_now_ns();

@@ -1,0 +1,111 @@
+// A whole colsim set-up from one input: the input is cut at the lines "%%"
+// into the namelist groups of the job file, the receiver list that follows
+// them, the model file "MODEL" and "STF.DAT" (a part that is not there is a
+// file that is not there). The files are written to a scratch directory
+// that is the working directory of the process, and the run goes through
+// read_open and every set-up phase, then a few time steps. Every run must
+// end normally, with an own check (RunEnd with status 1 and its log record)
+// or with the standard error report (IoError); standard input is /dev/null,
+// so the spline's wait after a zero-width interval does not block.
+//
+// The run: the phases of colsim_run after the control file, in its order.
+// The job name is fixed ("job"), so every file the run writes lies in the
+// scratch directory. The time loop is held to a budget of node-steps, so a
+// job of many steps stays a quick case.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "colsim/phases.h"
+#include "textio/error.h"
+
+namespace {
+
+constexpr std::int64_t kStepBudget = 200000;  // node-steps of the time loop
+
+std::filesystem::path scratch;
+
+void write_file(const char* name, std::string_view bytes) {
+  std::ofstream f(scratch / name, std::ios::binary);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void run(colsim::Store& s) {
+  s.console.open_stdout();
+  colsim::read_open(s, "job");
+  colsim::aux1(s);
+  colsim::alloc_nr(s);
+  colsim::alloc_wavefield(s);
+  colsim::read_model_par(s);
+  colsim::open_sr_file(s);
+  colsim::pre_nr_coef1(s);
+  colsim::ppml(s);
+  const std::int64_t nodes = std::int64_t{s.NZ} + 1;
+  const std::int64_t steps = nodes > 0 ? kStepBudget / nodes : 0;
+  if (steps == 0) return;
+  if (std::int64_t{s.MT2} - s.MT1 + 1 > steps) {
+    s.MT2 = static_cast<std::int32_t>(std::int64_t{s.MT1} + steps - 1);
+  }
+  colsim::time_loop(s);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char dir[] = "/tmp/colsim_fuzz_setup_XXXXXX";
+  if (!mkdtemp(dir)) std::abort();
+  scratch = dir;
+  std::filesystem::current_path(scratch);
+  // The console: nothing to read, and what is written goes nowhere.
+  const int in = open("/dev/null", O_RDONLY);
+  const int out = open("/dev/null", O_WRONLY);
+  if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) std::abort();
+  close(in);
+  close(out);
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view in(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const std::size_t cut = in.find("\n%%\n");
+    parts.push_back(in.substr(0, cut));
+    if (cut == std::string_view::npos) break;
+    in.remove_prefix(cut + 4);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(scratch)) {
+    std::filesystem::remove_all(entry.path());
+  }
+  std::string job(parts[0]);
+  job += '\n';
+  if (parts.size() > 1) job += parts[1];
+  write_file("job.IN", job);
+  if (parts.size() > 2) write_file("MODEL", parts[2]);
+  if (parts.size() > 3) write_file("STF.DAT", parts[3]);
+
+  auto s = std::make_unique<colsim::Store>();
+  try {
+    run(*s);
+  } catch (const textio::RunEnd& e) {
+    if (e.status != 1) std::abort();
+  } catch (const textio::IoError& e) {
+    if (*e.what() == '\0') std::abort();
+  } catch (const std::bad_alloc&) {
+    // The source phase's arrays: memory exhausted, reported as such.
+  }
+  return 0;
+}
