@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../tests/column.h"
+#include "benchmark_job.h"
 #include "colsim/phases.h"
 
 namespace {
@@ -108,27 +109,8 @@ BENCHMARK(BM_BenchmarkJobInProcess)->Unit(benchmark::kMillisecond);
 
 // The files of the benchmark job for the program.
 void write_job(const harness::TempDir& d) {
-  d.write("ORVELLO", "BENCH\n");
-  std::string in =
-      "&NAMES MO_FILE_NAME = 'BENCH.MOD' /\n"
-      "&KEYS KEY_TLA = T, KEY_TLV = T, KEY_TLD = T, KEY_TLSS = T /\n"
-      "&CONTROLDATA MT1 = 1, MT2 = 20000, IPAS1 = 1, MZ = 2000, H = 1.0, DT = 0.001,"
-      " VEL = 400.0 /\n"
-      "&NONREF KTTO = -1, KTBO = 0, TPML = 40 /\n&TXT /\n&SOURCE LS = 1000 /\n"
-      "&NONLIN N = 0, L_NL = 0 /\n&REC MR = 20 /\n";
-  for (int j = 0; j < 20; ++j) in += std::to_string(100 * j) + (j == 19 ? "\n" : " ");
-  d.write("BENCH.IN", in);
-  std::string model;
-  for (int k = 0; k <= 2000; ++k) model += "2000.0 3.2E+08\n";
-  d.write("BENCH.MOD", model);
-  std::string stf;
-  char line[64];
-  for (int i = 0; i <= 500; ++i) {
-    const double t = i * 0.002;
-    std::snprintf(line, sizeof line, "%.3f %.7E\n", t, 1e-3 * column::ricker(t, 5.0, 0.3));
-    stf += line;
-  }
-  d.write("STF.DAT", stf);
+  benchjob::write(d, "BENCH", {}, 100, [](double t) { return 1e-3 * column::ricker(t, 5.0, 0.3); },
+                  500, 0.002);
 }
 
 void BM_BenchmarkJobProgram(benchmark::State& st) {

@@ -165,7 +165,7 @@ void run() {
   textio::OutChannel output, console;
   curve.open(kUnitCurve, "input.txt", textio::OpenStatus::unknown);
   history.open(kUnitHistory, "deformacia.txt", textio::OpenStatus::unknown);
-  output.open(kUnitOutput, "output.txt", textio::OpenStatus::replace);
+  output.open(kUnitOutput, "output.txt", textio::OpenStatus::unknown);
   console.open_stdout();
 
   Point p;

@@ -79,10 +79,18 @@ void OutChannel::open(int unit, std::string name, OpenStatus status) {
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
   if (status == OpenStatus::new_file) flags |= O_EXCL;
   else if (status == OpenStatus::old_file) flags &= ~O_CREAT;
-  if (status != OpenStatus::new_file) flags |= O_TRUNC;
+  // "unknown": an existing file keeps its contents until the first record is
+  // handed over (or the channel is closed), so a run that fails before it
+  // writes anything leaves the earlier results in place.
+  if (status == OpenStatus::replace || status == OpenStatus::old_file) flags |= O_TRUNC;
   int fd = ::open(name_.c_str(), flags, 0644);
   if (fd < 0) throw IoError(ErrorKind::open_failed, unit_, name_, 0, std::strerror(errno));
   fd_ = fd;
+  truncate_pending_ = false;
+  if (status == OpenStatus::unknown) {
+    struct stat st {};
+    truncate_pending_ = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+  }
   if (!buf_) grow(0);  // room() never hands out a null pointer, even for nothing
   immediate_ = false;
   len_ = record_start_ = 0;
@@ -133,6 +141,7 @@ void OutChannel::write_out(std::size_t upto) {
     // channel is an error of the program, reported like a failed write.
     throw IoError(ErrorKind::write_failed, unit_, name_, 0, "channel is not open");
   }
+  if (truncate_pending_) truncate_now();
   std::size_t done = 0;
   while (done < upto) {
     ssize_t n = ::write(fd_, buf_ + done, upto - done);
@@ -151,6 +160,15 @@ void OutChannel::write_out(std::size_t upto) {
   record_start_ -= upto;
 }
 
+void OutChannel::truncate_now() {
+  truncate_pending_ = false;
+  if (::ftruncate(fd_, 0) != 0) {
+    int err = errno;
+    len_ = record_start_ = 0;
+    throw IoError(ErrorKind::write_failed, unit_, name_, 0, std::strerror(err));
+  }
+}
+
 void OutChannel::flush() {
   if (fd_ >= 0) write_out(record_start_);
 }
@@ -158,6 +176,7 @@ void OutChannel::flush() {
 void OutChannel::close() {
   if (fd_ < 0) return;
   flush();
+  if (truncate_pending_) truncate_now();
   if (fd_ > 2) {
     if (::close(fd_) != 0) {
       int err = errno;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,9 @@ class OutChannel {
   OutChannel& operator=(const OutChannel&) = delete;
 
   // Opens name for writing; throws IoError(open_failed). Status old_file,
-  // new_file or replace ("unknown" behaves as replace for output).
+  // new_file, replace or unknown (an existing file is written again from its
+  // start, but keeps its contents until the first record is handed over or
+  // the channel is closed).
   void open(int unit, std::string name, OpenStatus status);
   // Attaches standard output (unit 6, "standard output"). When it is a
   // terminal, every record is handed over as it ends.
@@ -52,7 +55,9 @@ class OutChannel {
   }
   void put(std::string_view s) {
     if (cap_ - len_ < s.size()) grow(s.size());
-    for (char c : s) buf_[len_++] = c;
+    // One copy, not a loop that stores len_ back after every character.
+    if (!s.empty()) std::memcpy(buf_ + len_, s.data(), s.size());
+    len_ += s.size();
   }
   // Room for n more characters of the current record; write them, then
   // advance(n).
@@ -82,11 +87,13 @@ class OutChannel {
  private:
   void grow(std::size_t n);
   void write_out(std::size_t upto);
+  void truncate_now();
 
   int fd_ = -1;
   int unit_ = 0;
   std::string name_;
   bool immediate_ = false;
+  bool truncate_pending_ = false;
   char* buf_ = nullptr;
   std::size_t cap_ = 0;
   std::size_t len_ = 0;

@@ -27,7 +27,9 @@ class FreeRecord {
   void end();
 
  private:
-  void numeric_field(const char* field, int width);
+  // Room for a numeric field of width columns, on a new record when it does
+  // not fit in this one; the caller writes the field there.
+  char* numeric_field(int width);
   OutChannel& ch_;
   bool last_numeric_ = false;
   bool empty_ = true;

@@ -15,30 +15,30 @@ FreeRecord::FreeRecord(OutChannel& ch) : ch_(ch) {}
 
 // A numeric field that does not fit in the columns left begins a new record
 // in column 1; a field may end exactly in column 80.
-void FreeRecord::numeric_field(const char* field, int width) {
-  if (!empty_ && ch_.column() + static_cast<std::size_t>(width) > kRecordWidth) ch_.end_record();
-  ch_.put(std::string_view(field, static_cast<std::size_t>(width)));
+char* FreeRecord::numeric_field(int width) {
+  const auto w = static_cast<std::size_t>(width);
+  if (!empty_ && ch_.column() + w > kRecordWidth) ch_.end_record();
   last_numeric_ = true;
   empty_ = false;
+  char* field = ch_.room(w);
+  ch_.advance(w);
+  return field;
 }
 
 FreeRecord& FreeRecord::integer(std::int32_t v) {
-  char f[kIntegerWidth];
-  format_i(f, kIntegerWidth, v);
-  numeric_field(f, kIntegerWidth);
+  format_i(numeric_field(kIntegerWidth), kIntegerWidth, v);
   return *this;
 }
 
 FreeRecord& FreeRecord::real(float v) {
-  char f[kGeneralWidth];
-  format_general(f, v);
-  numeric_field(f, kGeneralWidth);
+  format_general(numeric_field(kGeneralWidth), v);
   return *this;
 }
 
 FreeRecord& FreeRecord::logical(bool v) {
-  const char f[kLogicalWidth] = {' ', v ? 'T' : 'F'};
-  numeric_field(f, kLogicalWidth);
+  char* f = numeric_field(kLogicalWidth);
+  f[0] = ' ';
+  f[1] = v ? 'T' : 'F';
   return *this;
 }
 

@@ -461,11 +461,15 @@ void format_general(char* out, float v) noexcept {
   }
   std::uint64_t m;
   int n;
-  if (!round_significant(x, 7, m, n)) {
+  // Below 0.09 the value rounded to 7 digits stays below 0.1, and above
+  // 1.1e7 it is at least 10^7: either way the exponent form, which needs
+  // only the rounding to 8 digits.
+  const bool exponent_form = x < 0.09 || x > 1.1e7;
+  if (!exponent_form && !round_significant(x, 7, m, n)) {
     exact::format_general(out, v);
     return;
   }
-  if (n >= 0 && n <= 7) {
+  if (!exponent_form && n >= 0 && n <= 7) {
     put_digits(digits, 7, m);
     layout_general_fixed(out, neg, digits, n);
     return;

@@ -96,6 +96,24 @@ TEST(Strainpath, EmptyHistoryWritesEmptyOutput) {
   expect_time_record(r.out);
 }
 
+// "output.txt" is opened like the other two files, existing or not: a run
+// that ends before its first record leaves the earlier results as they were,
+// and a finished run replaces them whole, however long they were.
+TEST(Strainpath, EarlierOutputSurvivesAFailedRunAndIsReplacedByAFinishedOne) {
+  harness::TempDir dir;
+  const std::string earlier = "earlier results, longer than the new ones\r\n" + first(9) + first(9);
+  dir.write("output.txt", earlier);
+  harness::Result failed = run(dir, "2\n", kHistory);
+  EXPECT_EQ(failed.status, 2) << failed.err;
+  EXPECT_EQ(dir.read("output.txt"), earlier);
+  harness::Result refused = run(dir, "0\n&PARAMETRE EY = 0, 1, SY = 0, 4 /\n", kHistory);
+  EXPECT_EQ(refused.status, 1) << refused.err;
+  EXPECT_EQ(dir.read("output.txt"), earlier);
+  harness::Result done = run(dir, kCurve, kHistory);
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(dir.read("output.txt"), first(9));
+}
+
 TEST(Strainpath, RefusesCurveTheLawCannotFollow) {
   struct Case {
     const char* what;

@@ -190,6 +190,29 @@ TEST(ParseReal, RoundingTiesAreNeverRoundedTwice) {
   }
 }
 
+// Decimals of 9 to 16 significant digits next to a midpoint between two
+// floats (the double nearest to them is often the midpoint itself): each
+// reads to the float nearest to its exact value.
+TEST(ParseReal, ManyDigitsNextToAMidpointRoundOnce) {
+  std::mt19937_64 rng(4242);
+  char buf[64];
+  for (int n = 0; n < 200000; ++n) {
+    // Floats of magnitude 1e-20 .. 1e20, the range the decimal exponent of
+    // a 16-digit text reaches through one exact power of ten.
+    float lo = std::ldexp(1.0f + static_cast<float>(rng() % (1u << 23)) * 0x1p-23f,
+                          static_cast<int>(rng() % 130) - 65);
+    float hi = std::nextafter(lo, INFINITY);
+    double mid = (static_cast<double>(lo) + static_cast<double>(hi)) / 2;
+    int digits = 9 + static_cast<int>(rng() % 8);
+    auto r = std::to_chars(buf, buf + sizeof buf, mid, std::chars_format::scientific, digits - 1);
+    std::string s(buf, r.ptr);
+    float want = 0, got = 0;
+    ASSERT_TRUE(reference(s, want)) << s;
+    ASSERT_TRUE(parse_real(s, got)) << s;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want)) << s;
+  }
+}
+
 TEST(ParseReal, ShortestTextOfEveryKindOfFloatReadsBackToItsBits) {
   std::mt19937_64 rng(7);
   const char letters[] = "eEdDqQ";

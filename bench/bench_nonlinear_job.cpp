@@ -1,0 +1,92 @@
+// The benchmark job with a nonlinear top: 2000 model nodes over a 40-node
+// layer, plane-wave input, free surface, 20 receivers, all four files,
+// IPAS1 = 1, 20000 steps, and the upper 200 half nodes on N = 8 hyperbolic
+// backbones, driven by a three-frequency motion through many reversals. The
+// program is timed with its set-up; the strain-stress file of the receivers
+// at nonlinear half nodes is then read to count the reversals they made.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "benchmark_job.h"
+
+namespace {
+
+constexpr int kSteps = 20000, kLnl = 200, kN = 8;
+
+void write_job(const harness::TempDir& d) {
+  // G0 = 3.2e8 as below, reference strain 2e-5 to 4e-5 with depth, points
+  // from 0.1 to 20 reference strains. Receivers 0, 10, ..., 190 lie on
+  // nonlinear half nodes.
+  benchjob::Top top{kN, kLnl, [](int k) {
+                      const double g0 = 3.2e8, gref = 2e-5 * (1.0 + static_cast<double>(k) / kLnl);
+                      std::string line = "2000.0";
+                      char buf[64];
+                      for (int j = 1; j <= kN + 1; ++j) {
+                        const double e = gref * 0.1 * std::pow(200.0, (j - 1.0) / kN);
+                        std::snprintf(buf, sizeof buf, " %.7E %.7E", e, g0 * e / (1.0 + e / gref));
+                        line += buf;
+                      }
+                      return line;
+                    }};
+  benchjob::write(d, "NLB", top, 10,
+                  [](double t) {
+                    return 2e-4 * (std::sin(2 * M_PI * 3 * t) + 0.6 * std::sin(2 * M_PI * 7.3 * t) +
+                                   0.3 * std::sin(2 * M_PI * 13 * t));
+                  },
+                  5000, 0.004);
+}
+
+// Reversals of the strain at each receiver, from the strain-stress file.
+double reversals_per_receiver(const std::string& ss) {
+  std::istringstream in(ss);
+  std::string line;
+  std::vector<double> last(20, 0.0), dir(20, 0.0);
+  long reversals = 0;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    double t, e, s;
+    f >> t;
+    for (int j = 0; j < 20 && (f >> e >> s); ++j) {
+      const double d = e - last[j];
+      if (d != 0) {
+        const double nd = d > 0 ? 1 : -1;
+        if (dir[j] != 0 && nd != dir[j]) ++reversals;
+        dir[j] = nd;
+      }
+      last[j] = e;
+    }
+  }
+  return static_cast<double>(reversals) / 20.0;
+}
+
+void BM_NonlinearJobProgram(benchmark::State& st) {
+  double reversals = 0;
+  for (auto _ : st) {
+    st.PauseTiming();
+    harness::TempDir d;
+    write_job(d);
+    st.ResumeTiming();
+    const harness::Result r = d.run(COLSIM_EXE);
+    st.PauseTiming();
+    if (r.status != 0 || d.read("NLB_V.DAT").empty()) {
+      st.SkipWithError("the program did not run the nonlinear benchmark job");
+      break;
+    }
+    reversals = reversals_per_receiver(d.read("NLB_SS.DAT"));
+    st.ResumeTiming();
+  }
+  st.counters["us_per_step"] = benchmark::Counter(
+      static_cast<double>(kSteps) * st.iterations() * 1e-6,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  st.counters["reversals_per_receiver"] = reversals;
+}
+BENCHMARK(BM_NonlinearJobProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,51 @@
+// The files of the benchmark job for the program: 2000 model nodes over a
+// 40-node layer, plane-wave input at node 1000, free surface, receivers at
+// every receiver_step-th node from 0 (20 of them), all four files, IPAS1 = 1,
+// 20000 steps. The nonlinear top (N, L_NL and the model line of each
+// nonlinear node) and the input signal are the caller's; the linear nodes
+// have density 2000 and shear modulus 3.2e8 (400 m/s).
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "tests/e2e/harness.h"
+
+namespace benchjob {
+
+struct Top {
+  int n = 0, l_nl = 0;
+  std::function<std::string(int)> node;  // density and backbone of node k
+};
+
+// The signal at times i*dt, i = 0..last, into "STF.DAT".
+inline void write(const harness::TempDir& d, const std::string& job, const Top& top,
+                  int receiver_step, const std::function<double(double)>& signal, int last,
+                  double dt) {
+  d.write("ORVELLO", job + "\n");
+  std::string in =
+      "&NAMES MO_FILE_NAME = '" + job + ".MOD' /\n"
+      "&KEYS KEY_TLA = T, KEY_TLV = T, KEY_TLD = T, KEY_TLSS = T /\n"
+      "&CONTROLDATA MT1 = 1, MT2 = 20000, IPAS1 = 1, MZ = 2000, H = 1.0, DT = 0.001,"
+      " VEL = 400.0 /\n"
+      "&NONREF KTTO = -1, KTBO = 0, TPML = 40 /\n&TXT /\n&SOURCE LS = 1000 /\n"
+      "&NONLIN N = " + std::to_string(top.n) + ", L_NL = " + std::to_string(top.l_nl) +
+      " /\n&REC MR = 20 /\n";
+  for (int j = 0; j < 20; ++j) in += std::to_string(receiver_step * j) + (j == 19 ? "\n" : " ");
+  d.write(job + ".IN", in);
+  std::string model;
+  for (int k = 0; k < top.l_nl; ++k) model += top.node(k) + "\n";
+  for (int k = top.l_nl; k <= 2000; ++k) model += "2000.0 3.2E+08\n";
+  d.write(job + ".MOD", model);
+  std::string stf;
+  char line[64];
+  for (int i = 0; i <= last; ++i) {
+    const double t = i * dt;
+    std::snprintf(line, sizeof line, "%.3f %.7E\n", t, signal(t));
+    stf += line;
+  }
+  d.write("STF.DAT", stf);
+}
+
+}  // namespace benchjob
