@@ -96,6 +96,12 @@ void read_open(Store& s, std::string_view job_name) {
     throw textio::IoError(textio::ErrorKind::open_failed, kUnitLog, s.LOG_FILE_NAME, 0,
                           "the file name holds a zero byte");
   }
+  // Every file of the job lies in the working directory: a job name with a
+  // '/' would name files elsewhere.
+  if (job.find('/') != std::string::npos) {
+    throw textio::IoError(textio::ErrorKind::open_failed, kUnitLog, s.LOG_FILE_NAME, 0,
+                          "a job name with '/' names a file outside the working directory");
+  }
   s.log.open(kUnitLog, s.LOG_FILE_NAME, textio::OpenStatus::replace);
   FreeRecord(s.log).text("LOG_FILE: JOB_NAME =").text(job).end();
 

@@ -180,6 +180,9 @@ TEST(BadInputs, ControlFileAndJobFile) {
        remove("ORVELLO")},
       {"control file empty", [](Job& j) { j.orvello = ""; }, 2,
        report("end of file", 10, "ORVELLO", ", record 1")},
+      {"job name leading out of the working directory", [](Job& j) { j.orvello = "../BAD\n"; }, 2,
+       report("cannot open file", 11, "../BAD.LOG",
+              ", text \"a job name with '/' names a file outside the working directory\"")},
       {"job file missing", {}, 1, " BAD.IN               NOT FOUND", "", remove("BAD.IN")},
       // NONREF is found after TXT, and TXT is looked for after it.
       {"groups out of order", [](Job& j) { std::swap(j.groups[3], j.groups[4]); }, 2,

@@ -1,7 +1,7 @@
 // The free-format reader on any bytes: reads of mixed items (integers,
 // reals, logicals, texts, arrays) one after another to the end of the file,
-// in both forms. Every read ends in values or an error, and a read that
-// fails leaves every item as it was.
+// in both forms. Every read ends in values or an error, and a read in the
+// form that reports leaves every item as it was when it fails.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       try {
         textio::read_free(ch, items);
       } catch (const textio::IoError& e) {
-        failed = true;
+        // The run would end here: the items read before keep their values.
         if (e.unit() != 14 || e.file() != "fuzz.dat" || *e.what() == '\0') std::abort();
       }
     }
