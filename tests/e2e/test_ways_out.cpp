@@ -155,4 +155,24 @@ TEST(WaysOut, RecordsBeforeAFailedWriteAreKeptAndTheReportComesLast) {
   EXPECT_GT(std::filesystem::file_size(d.file("LAYER_SS.DAT")), 0u);
 }
 
+// A read error deep in the set-up: the labels of the phases before it, then
+// the report, in the one stream they share; the log keeps every echo.
+TEST(WaysOut, ReportOfAReadErrorComesAfterTheConsoleLines) {
+  harness::TempDir d;
+  write_layer(d, {});
+  std::string model = d.read("LAYER.MOD");
+  model.replace(model.find("4.050000E+07", model.find('\n', model.find('\n') + 1)), 12, "4.05OOOOE+07");
+  d.write("LAYER.MOD", model);
+  const Outcome r = run(d, COLSIM_EXE, "", "out.txt", true);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out,
+            " read_open\r\n aux1\r\n alloc_nr\r\n alloc_wavefield\r\n"
+            "colsim: error: value is not a number of its kind: unit 14, file \"LAYER.MOD\", "
+            "record 3, text \"4.05OOOOE+07\"\n");
+  const std::string log = d.read("LAYER.LOG");
+  const std::string rec_echo = " &REC\r\n MR      =           4\r\n /\r\n";
+  ASSERT_GE(log.size(), rec_echo.size());
+  EXPECT_EQ(log.substr(log.size() - rec_echo.size()), rec_echo);
+}
+
 }  // namespace
