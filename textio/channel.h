@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,8 @@ class OutChannel {
   }
   void put(std::string_view s) {
     if (cap_ - len_ < s.size()) grow(s.size());
-    for (char c : s) buf_[len_++] = c;
+    std::memcpy(buf_ + len_, s.data(), s.size());
+    len_ += s.size();
   }
   // Room for n more characters of the current record; write them, then
   // advance(n).

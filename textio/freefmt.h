@@ -27,7 +27,7 @@ class FreeRecord {
   void end();
 
  private:
-  void numeric_field(const char* field, int width);
+  char* numeric_field(int width);
   OutChannel& ch_;
   bool last_numeric_ = false;
   bool empty_ = true;

@@ -14,31 +14,31 @@ constexpr std::size_t kRecordWidth = 80;
 FreeRecord::FreeRecord(OutChannel& ch) : ch_(ch) {}
 
 // A numeric field that does not fit in the columns left begins a new record
-// in column 1; a field may end exactly in column 80.
-void FreeRecord::numeric_field(const char* field, int width) {
+// in column 1; a field may end exactly in column 80. Returns where its width
+// columns go, already counted in the record.
+char* FreeRecord::numeric_field(int width) {
   if (!empty_ && ch_.column() + static_cast<std::size_t>(width) > kRecordWidth) ch_.end_record();
-  ch_.put(std::string_view(field, static_cast<std::size_t>(width)));
+  char* p = ch_.room(static_cast<std::size_t>(width));
+  ch_.advance(static_cast<std::size_t>(width));
   last_numeric_ = true;
   empty_ = false;
+  return p;
 }
 
 FreeRecord& FreeRecord::integer(std::int32_t v) {
-  char f[kIntegerWidth];
-  format_i(f, kIntegerWidth, v);
-  numeric_field(f, kIntegerWidth);
+  format_i(numeric_field(kIntegerWidth), kIntegerWidth, v);
   return *this;
 }
 
 FreeRecord& FreeRecord::real(float v) {
-  char f[kGeneralWidth];
-  format_general(f, v);
-  numeric_field(f, kGeneralWidth);
+  format_general(numeric_field(kGeneralWidth), v);
   return *this;
 }
 
 FreeRecord& FreeRecord::logical(bool v) {
-  const char f[kLogicalWidth] = {' ', v ? 'T' : 'F'};
-  numeric_field(f, kLogicalWidth);
+  char* p = numeric_field(kLogicalWidth);
+  p[0] = ' ';
+  p[1] = v ? 'T' : 'F';
   return *this;
 }
 
