@@ -349,29 +349,55 @@ INLINE bool round_significant(double x, int sig, std::uint64_t& m, int& e) noexc
   return false;
 }
 
-// round_significant for a digit count known to the code, its first try
-// inlined: the decade from the binary exponent and one comparison, one
-// product, taken when its nearest integer lies strictly between 10^(D-1) and
-// 10^D (the case round_significant takes at once). Anything else goes
-// through round_significant from its start.
+// For each biased exponent of a normal float and a digit count D: the
+// estimate k of round_significant (floor(e2 * log10(2)) + 1, e2 the binary
+// exponent), 10^k, and the scale factors 10^(D - k) and 10^(D - k - 1) for a
+// value below and at or above 10^k.
 template <int D>
-INLINE bool round_significant_fixed(double x, std::uint64_t& m, int& e) noexcept {
+struct DecadeTable {
+  struct Entry {
+    double ten_k;
+    double scale[2];
+    int k;
+  };
+  Entry at[256];
+  constexpr DecadeTable() : at{} {
+    for (int be = 1; be < 255; ++be) {
+      int k = (((be - 127) * 78913) >> 18) + 1;
+      at[be] = {kPow10[k - kPow10Min], {kPow10[D - k - kPow10Min], kPow10[D - k - 1 - kPow10Min]}, k};
+    }
+  }
+};
+template <int D>
+constexpr DecadeTable<D> kDecades{};
+
+// round_significant for a digit count known to the code, its first try
+// inlined: the decade from the float's binary exponent through a table and
+// one comparison, one product, taken when its nearest integer lies strictly
+// between 10^(D-1) and 10^D (the case round_significant takes at once).
+// Anything else, and a subnormal a, goes through round_significant from its
+// start. x is a as a double, not 0.
+//
+// The nearest integer comes from adding 2^52 to s (s < 10^(D+1) < 2^52
+// whatever the estimate, so the sum is that integer, ties to even, and its
+// low bits are it); d, the distance from s to it, is exact, and s is far
+// enough from a half when 1/2 - |d| exceeds the bound s * 2^-51 of the
+// fast path (1/2 - |d| is exact wherever it is near the bound).
+template <int D>
+INLINE bool round_significant_fixed(double x, float a, std::uint64_t& m, int& e) noexcept {
   static_assert(D >= 1 && D <= kFastSignificant);
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  int e2 = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
-  int k = ((e2 * 78913) >> 18) + 1;
-  k += static_cast<int>(x >= pow10(k));
-  // s < 10^(D+1) < 2^52 whatever the estimate: its truncation fits a signed
-  // conversion and its fraction is exact.
-  double s = x * pow10(D - k);
-  auto t = static_cast<std::int64_t>(s);
-  double off = (s - static_cast<double>(t)) - 0.5;
-  if (std::fabs(off) > s * 0x1p-51) {
-    auto n = static_cast<std::uint64_t>(t) + (off > 0 ? 1 : 0);
-    if (n - (kPow10Int[D - 1] + 1) < kPow10Int[D] - kPow10Int[D - 1] - 1) {
+  const unsigned be = (std::bit_cast<std::uint32_t>(a) >> 23) & 0xff;
+  if (be != 0) [[likely]] {
+    const auto& t = kDecades<D>.at[be];
+    const int up = x >= t.ten_k ? 1 : 0;
+    const double s = x * t.scale[up];
+    const double r = s + 0x1p52;
+    const double d = (r - 0x1p52) - s;
+    const std::uint64_t n = std::bit_cast<std::uint64_t>(r) - std::bit_cast<std::uint64_t>(0x1p52);
+    if (0.5 - std::fabs(d) > s * 0x1p-51 &&
+        n - (kPow10Int[D - 1] + 1) < kPow10Int[D] - kPow10Int[D - 1] - 1) {
       m = n;
-      e = k;
+      e = t.k + up;
       return true;
     }
   }
@@ -474,6 +500,15 @@ INLINE void put_exponent4(char* p, int e) noexcept { std::memcpy(p, kExponents.s
 }  // namespace
 
 void format_i(char* out, int w, std::int32_t v) noexcept {
+  // 0 .. 99 in a field of 2 to 18 columns, the most common case (the
+  // calendar fields of the log line): one pair, a blank over its first digit
+  // below 10.
+  if (static_cast<std::uint32_t>(v) < 100 && w >= 2 && w <= 18) {
+    blanks(out, w - 2);
+    put_pair(out + w - 2, static_cast<std::uint32_t>(v));
+    if (v < 10) out[w - 2] = ' ';
+    return;
+  }
   if (bad_field(w, 0)) {
     fill(out, w, '*');
     return;
@@ -525,7 +560,7 @@ void fast_e(char* out, int w, float v) noexcept {
   double x = std::fabs(static_cast<double>(v));
   std::uint64_t m = 0;
   int e = 0;
-  if (x != 0 && !round_significant_fixed<D>(x, m, e)) {
+  if (x != 0 && !round_significant_fixed<D>(x, v, m, e)) {
     exact::format_e(out, w, D, v);
     return;
   }
@@ -630,7 +665,7 @@ void format_general(char* out, float v) noexcept {
   std::uint64_t m = 0;
   int n = 0;
   if (x != 0) {
-    if (!round_significant_fixed<7>(x, m, n)) {
+    if (!round_significant_fixed<7>(x, v, m, n)) {
       exact::format_general(out, v);
       return;
     }
@@ -653,7 +688,7 @@ void format_general(char* out, float v) noexcept {
       std::memcpy(out + 11, "    ", 4);
       return;
     }
-    if (!round_significant_fixed<8>(x, m, n)) {
+    if (!round_significant_fixed<8>(x, v, m, n)) {
       exact::format_general(out, v);
       return;
     }
