@@ -51,7 +51,7 @@ class FormattedRecord {
   // An item whose edit is the current op, with no moves pending, is written
   // here; anything else (literals, moves, the end of the list, a wrong kind)
   // goes through the general path.
-  FormattedRecord& i(std::int32_t v) {
+  [[gnu::always_inline]] FormattedRecord& i(std::int32_t v) {
     const EditList::Op& op = ops_[op_];
     if (op.code == EditList::Op::int_edit && pending_blanks_ == 0) [[likely]] {
       format_i(put_field(op), op.w, v);
@@ -59,7 +59,7 @@ class FormattedRecord {
     }
     return i_general(v);
   }
-  FormattedRecord& r(float v) {
+  [[gnu::always_inline]] FormattedRecord& r(float v) {
     const EditList::Op& op = ops_[op_];
     if (op.code == EditList::Op::e_edit && pending_blanks_ == 0) [[likely]] {
       format_e(put_field(op), op.w, op.d, v);
@@ -90,7 +90,7 @@ class FormattedRecord {
   char* field(const EditList::Op& op, std::size_t& taken);
   // The current op's field with its blanks before it, the op passed: returns
   // where its w columns go (already counted in the record).
-  char* put_field(const EditList::Op& op) {
+  [[gnu::always_inline]] char* put_field(const EditList::Op& op) {
     ++op_;
     const std::size_t taken = op.pre + op.w;
     char* p = ch_.room(taken);
