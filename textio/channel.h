@@ -53,6 +53,7 @@ class OutChannel {
   }
   void put(std::string_view s) {
     if (cap_ - len_ < s.size()) grow(s.size());
+    if (s.empty()) return;  // buf_ and s.data() may be null then
     std::memcpy(buf_ + len_, s.data(), s.size());
     len_ += s.size();
   }
