@@ -66,11 +66,14 @@ void BM_StepFixedCost(benchmark::State& st) {
 }
 BENCHMARK(BM_StepFixedCost)->Unit(benchmark::kMillisecond);
 
+// Arg 0: the receiver file in a directory of the file system, as in a run;
+// arg 1: on /dev/null, the record alone without the file system's copy of it.
 void BM_ReceiverRecord(benchmark::State& st) {
   harness::TempDir d;
   colsim::Store s;
   column::build(s, job(1000, 0));
   column::open_channels(s, d);
+  if (st.range(0) == 1) s.out_v.open(22, "/dev/null", textio::OpenStatus::replace);
   s.MR = 1000;
   s.IREC.allocate(1, s.MR);
   for (std::int32_t j = 1; j <= s.MR; ++j) s.IREC[j] = j - 1;
@@ -81,7 +84,7 @@ void BM_ReceiverRecord(benchmark::State& st) {
       static_cast<double>(s.MR + 1) * st.iterations() * 1e-9,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ReceiverRecord);
+BENCHMARK(BM_ReceiverRecord)->Arg(0)->Arg(1);
 
 constexpr std::int32_t kJobSteps = 20000;
 

@@ -55,8 +55,8 @@ class OutChannel {
   }
   void put(std::string_view s) {
     if (cap_ - len_ < s.size()) grow(s.size());
-    // One copy, not a loop that stores len_ back after every character.
-    if (!s.empty()) std::memcpy(buf_ + len_, s.data(), s.size());
+    if (s.empty()) return;  // buf_ and s.data() may be null then
+    std::memcpy(buf_ + len_, s.data(), s.size());
     len_ += s.size();
   }
   // Room for n more characters of the current record; write them, then

@@ -224,7 +224,7 @@ void FormattedRecord::run_literals() {
     } else if (op.code == Op::literal) {
       std::size_t blanks = pending_blanks_ + op.pre;
       char* p = ch_.room(blanks + op.lit_len);
-      std::memset(p, ' ', blanks);
+      put_blanks(p, blanks);
       std::memcpy(p + blanks, list_.literals().data() + op.lit, op.lit_len);
       ch_.advance(blanks + op.lit_len);
       pending_blanks_ = 0;
@@ -255,12 +255,11 @@ char* FormattedRecord::field(const Op& op, std::size_t& taken) {
   pending_blanks_ = 0;
   taken = blanks + op.w;
   char* p = ch_.room(taken);
-  if (blanks == 1) *p = ' ';  // the 1X before a field, most often
-  else std::memset(p, ' ', blanks);
+  put_blanks(p, blanks);
   return p + blanks;
 }
 
-FormattedRecord& FormattedRecord::i(std::int32_t v) {
+FormattedRecord& FormattedRecord::i_general(std::int32_t v) {
   const Op* op = ops_ + op_;
   if (op->code != Op::int_edit) op = &next_data();
   if (op->code != Op::int_edit) throw std::logic_error("integer item for a real edit");
@@ -270,7 +269,7 @@ FormattedRecord& FormattedRecord::i(std::int32_t v) {
   return *this;
 }
 
-FormattedRecord& FormattedRecord::r(float v) {
+FormattedRecord& FormattedRecord::r_general(float v) {
   const Op* op = ops_ + op_;
   if (op->code != Op::e_edit && op->code != Op::f_edit) op = &next_data();
   bool e = op->code == Op::e_edit;

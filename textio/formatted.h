@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "channel.h"
+#include "numfmt.h"
 
 namespace textio {
 
@@ -46,8 +48,29 @@ class EditList {
 class FormattedRecord {
  public:
   FormattedRecord(OutChannel& ch, const EditList& list);
-  FormattedRecord& i(std::int32_t v);
-  FormattedRecord& r(float v);
+  // An item whose edit is the current op, with no moves pending, is written
+  // here; anything else (literals, moves, the end of the list, a wrong kind)
+  // goes through the general path.
+  [[gnu::always_inline]] FormattedRecord& i(std::int32_t v) {
+    const EditList::Op& op = ops_[op_];
+    if (op.code == EditList::Op::int_edit && pending_blanks_ == 0) [[likely]] {
+      format_i(put_field(op), op.w, v);
+      return *this;
+    }
+    return i_general(v);
+  }
+  [[gnu::always_inline]] FormattedRecord& r(float v) {
+    const EditList::Op& op = ops_[op_];
+    if (op.code == EditList::Op::e_edit && pending_blanks_ == 0) [[likely]] {
+      format_e(put_field(op), op.w, op.d, v);
+      return *this;
+    }
+    if (op.code == EditList::Op::f_edit && pending_blanks_ == 0) {
+      format_f(put_field(op), op.w, op.d, v);
+      return *this;
+    }
+    return r_general(v);
+  }
   // Ends the record after the last item's field, with the literal texts that
   // stand before the next data edit.
   void end();
@@ -65,6 +88,23 @@ class FormattedRecord {
   // go, after the blanks of the moves before it; advance() follows with
   // the count in `taken`.
   char* field(const EditList::Op& op, std::size_t& taken);
+  // The current op's field with its blanks before it, the op passed: returns
+  // where its w columns go (already counted in the record).
+  [[gnu::always_inline]] char* put_field(const EditList::Op& op) {
+    ++op_;
+    const std::size_t taken = op.pre + op.w;
+    char* p = ch_.room(taken);
+    ch_.advance(taken);
+    put_blanks(p, op.pre);
+    return p + op.pre;
+  }
+  // n blanks at p: none before most fields, the 1X before the others.
+  static void put_blanks(char* p, std::size_t n) {
+    if (n == 1) *p = ' ';
+    else if (n != 0) std::memset(p, ' ', n);
+  }
+  FormattedRecord& i_general(std::int32_t v);
+  FormattedRecord& r_general(float v);
   OutChannel& ch_;
   const EditList& list_;
   const EditList::Op* ops_;  // list_.ops().data()

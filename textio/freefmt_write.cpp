@@ -14,15 +14,15 @@ constexpr std::size_t kRecordWidth = 80;
 FreeRecord::FreeRecord(OutChannel& ch) : ch_(ch) {}
 
 // A numeric field that does not fit in the columns left begins a new record
-// in column 1; a field may end exactly in column 80.
+// in column 1; a field may end exactly in column 80. Returns where its width
+// columns go, already counted in the record.
 char* FreeRecord::numeric_field(int width) {
-  const auto w = static_cast<std::size_t>(width);
-  if (!empty_ && ch_.column() + w > kRecordWidth) ch_.end_record();
+  if (!empty_ && ch_.column() + static_cast<std::size_t>(width) > kRecordWidth) ch_.end_record();
+  char* p = ch_.room(static_cast<std::size_t>(width));
+  ch_.advance(static_cast<std::size_t>(width));
   last_numeric_ = true;
   empty_ = false;
-  char* field = ch_.room(w);
-  ch_.advance(w);
-  return field;
+  return p;
 }
 
 FreeRecord& FreeRecord::integer(std::int32_t v) {
@@ -36,9 +36,9 @@ FreeRecord& FreeRecord::real(float v) {
 }
 
 FreeRecord& FreeRecord::logical(bool v) {
-  char* f = numeric_field(kLogicalWidth);
-  f[0] = ' ';
-  f[1] = v ? 'T' : 'F';
+  char* p = numeric_field(kLogicalWidth);
+  p[0] = ' ';
+  p[1] = v ? 'T' : 'F';
   return *this;
 }
 

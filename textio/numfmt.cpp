@@ -1,9 +1,12 @@
 #include "textio/numfmt.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace textio {
 
@@ -17,6 +20,28 @@ void fill(char* out, int w, char c) noexcept {
   if (w > 0) std::memset(out, c, static_cast<std::size_t>(w));
 }
 
+// n >= 0 blanks at out: the few blanks before a number in its field with two
+// overlapping stores instead of a call.
+INLINE void blanks(char* out, int n) noexcept {
+  constexpr std::uint64_t b8 = 0x2020202020202020ULL;
+  constexpr std::uint32_t b4 = 0x20202020U;
+  if (n >= 8) {
+    if (n > 16) {
+      std::memset(out, ' ', static_cast<std::size_t>(n));
+      return;
+    }
+    std::memcpy(out, &b8, 8);
+    std::memcpy(out + n - 8, &b8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, &b4, 4);
+    std::memcpy(out + n - 4, &b4, 4);
+  } else if (n > 0) {
+    out[0] = ' ';
+    out[n / 2] = ' ';
+    out[n - 1] = ' ';
+  }
+}
+
 // s (n <= w characters) right-justified in w columns.
 void right_justify(char* out, int w, const char* s, int n) noexcept {
   fill(out, w - n, ' ');
@@ -26,9 +51,8 @@ void right_justify(char* out, int w, const char* s, int n) noexcept {
 bool bad_field(int w, int d) noexcept { return w < 1 || w > kMaxFieldWidth || d < 0; }
 
 // NaN, Infinity, -Infinity right-justified; Inf and -Inf where Infinity does
-// not fit; asterisks where nothing fits. false for a finite value.
-bool put_nonfinite(char* out, int w, float v) noexcept {
-  if (std::isfinite(v)) return false;
+// not fit; asterisks where nothing fits.
+[[gnu::cold, gnu::noinline]] void put_nonfinite_field(char* out, int w, float v) noexcept {
   const char* s;
   if (std::isnan(v)) s = "NaN";
   else if (v > 0) s = w >= 8 ? "Infinity" : "Inf";
@@ -36,6 +60,13 @@ bool put_nonfinite(char* out, int w, float v) noexcept {
   int n = static_cast<int>(std::strlen(s));
   if (n > w) fill(out, w, '*');
   else right_justify(out, w, s, n);
+}
+
+// The field of a value that is not finite; false for a finite value.
+INLINE bool put_nonfinite(char* out, int w, float v) noexcept {
+  if (std::isfinite(v)) [[likely]]
+    return false;
+  put_nonfinite_field(out, w, v);
   return true;
 }
 
@@ -148,18 +179,6 @@ int scientific_digits(float a, int sig, char* digits) noexcept {
 }
 
 }  // namespace
-
-void format_i(char* out, int w, std::int32_t v) noexcept {
-  if (bad_field(w, 0)) {
-    fill(out, w, '*');
-    return;
-  }
-  char buf[12];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  int n = static_cast<int>(r.ptr - buf);
-  if (n > w) fill(out, w, '*');
-  else right_justify(out, w, buf, n);
-}
 
 namespace exact {
 
@@ -330,6 +349,61 @@ INLINE bool round_significant(double x, int sig, std::uint64_t& m, int& e) noexc
   return false;
 }
 
+// For each biased exponent of a normal float and a digit count D: the
+// estimate k of round_significant (floor(e2 * log10(2)) + 1, e2 the binary
+// exponent), 10^k, and the scale factors 10^(D - k) and 10^(D - k - 1) for a
+// value below and at or above 10^k.
+template <int D>
+struct DecadeTable {
+  struct Entry {
+    double ten_k;
+    double scale[2];
+    int k;
+  };
+  Entry at[256];
+  constexpr DecadeTable() : at{} {
+    for (int be = 1; be < 255; ++be) {
+      int k = (((be - 127) * 78913) >> 18) + 1;
+      at[be] = {kPow10[k - kPow10Min], {kPow10[D - k - kPow10Min], kPow10[D - k - 1 - kPow10Min]}, k};
+    }
+  }
+};
+template <int D>
+constexpr DecadeTable<D> kDecades{};
+
+// round_significant for a digit count known to the code, its first try
+// inlined: the decade from the float's binary exponent through a table and
+// one comparison, one product, taken when its nearest integer lies strictly
+// between 10^(D-1) and 10^D (the case round_significant takes at once).
+// Anything else, and a subnormal a, goes through round_significant from its
+// start. x is a as a double, not 0.
+//
+// The nearest integer comes from adding 2^52 to s (s < 10^(D+1) < 2^52
+// whatever the estimate, so the sum is that integer, ties to even, and its
+// low bits are it); d, the distance from s to it, is exact, and s is far
+// enough from a half when 1/2 - |d| exceeds the bound s * 2^-51 of the
+// fast path (1/2 - |d| is exact wherever it is near the bound).
+template <int D>
+INLINE bool round_significant_fixed(double x, float a, std::uint64_t& m, int& e) noexcept {
+  static_assert(D >= 1 && D <= kFastSignificant);
+  const unsigned be = (std::bit_cast<std::uint32_t>(a) >> 23) & 0xff;
+  if (be != 0) [[likely]] {
+    const auto& t = kDecades<D>.at[be];
+    const int up = x >= t.ten_k ? 1 : 0;
+    const double s = x * t.scale[up];
+    const double r = s + 0x1p52;
+    const double d = (r - 0x1p52) - s;
+    const std::uint64_t n = std::bit_cast<std::uint64_t>(r) - std::bit_cast<std::uint64_t>(0x1p52);
+    if (0.5 - std::fabs(d) > s * 0x1p-51 &&
+        n - (kPow10Int[D - 1] + 1) < kPow10Int[D] - kPow10Int[D - 1] - 1) {
+      m = n;
+      e = t.k + up;
+      return true;
+    }
+  }
+  return round_significant(x, D, m, e);
+}
+
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -376,30 +450,187 @@ INLINE void put_digits(char* out, int n, std::uint64_t m) noexcept {
   }
 }
 
-int count_digits(std::uint64_t m) noexcept {
-  int n = 1;
-  while (n < 20 && m >= kPow10Int[n]) ++n;
-  return n;
+// The decimal digits of a (at least one), written backwards so that the last
+// one goes just before end; returns where the first one went.
+template <class U>
+INLINE char* put_uint_backwards(char* end, U a) noexcept {
+  while (a >= 100) {
+    end -= 2;
+    put_pair(end, static_cast<std::uint32_t>(a % 100));
+    a /= 100;
+  }
+  if (a >= 10) {
+    end -= 2;
+    put_pair(end, static_cast<std::uint32_t>(a));
+  } else {
+    *--end = static_cast<char>('0' + a);
+  }
+  return end;
 }
+
+// The number of decimal digits of a < 10^16 (1 for 0).
+INLINE int count_digits(std::uint64_t a) noexcept {
+  // floor(log10(2^b)) from the bit length b, then one comparison (a | 1 is
+  // below a power of ten 10^n >= 10 exactly when a is, and counts 0 as 1).
+  a |= 1;
+  int b = 64 - std::countl_zero(a);
+  int n = (b * 1233) >> 12;
+  return n + 1 - static_cast<int>(a < kPow10Int[n]);
+}
+
+// "E+xx" / "E-xx" of the exponents -99 .. 99, four characters each.
+struct ExponentTable {
+  char s[199][4];
+  constexpr ExponentTable() : s{} {
+    for (int e = -99; e <= 99; ++e) {
+      int a = e < 0 ? -e : e;
+      char* p = s[e + 99];
+      p[0] = 'E';
+      p[1] = e < 0 ? '-' : '+';
+      p[2] = static_cast<char>('0' + a / 10);
+      p[3] = static_cast<char>('0' + a % 10);
+    }
+  }
+};
+constexpr ExponentTable kExponents;
+
+// The exponent of a real field, |e| <= 99 (a float's decimal exponents).
+INLINE void put_exponent4(char* p, int e) noexcept { std::memcpy(p, kExponents.s[e + 99], 4); }
 
 }  // namespace
 
+void format_i(char* out, int w, std::int32_t v) noexcept {
+  // 0 .. 99 in a field of 2 to 18 columns, the most common case (the
+  // calendar fields of the log line): one pair, a blank over its first digit
+  // below 10.
+  if (static_cast<std::uint32_t>(v) < 100 && w >= 2 && w <= 18) {
+    blanks(out, w - 2);
+    put_pair(out + w - 2, static_cast<std::uint32_t>(v));
+    if (v < 10) out[w - 2] = ' ';
+    return;
+  }
+  if (bad_field(w, 0)) {
+    fill(out, w, '*');
+    return;
+  }
+  bool neg = v < 0;
+  std::uint32_t a = neg ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+  int n = count_digits(a) + (neg ? 1 : 0);
+  if (n > w) {
+    fill(out, w, '*');
+    return;
+  }
+  char* p = put_uint_backwards(out + w, a);
+  if (neg) *--p = '-';
+  blanks(out, w - n);
+}
+
 namespace {
 
-// Ew.d for a finite value with d = D, the digit count a constant of the code.
+// The six digits of 10^5 <= m < 10^6 (or m = 0) as three pairs from one
+// product: m * ceil(2^40 / 10^4) holds m / 10^4 above bit 40 and the rest
+// as a binary fraction below, from which each multiplication by 100 lifts the
+// next pair. The product exceeds m * 2^40 / 10^4 by less than m; after two
+// multiplications by 100 that is below 10^10 / 2^40 < 0.01 of a unit, less
+// than the distance of the exact fraction (a multiple of 0.01, at most 0.99)
+// from the next integer, so every pair is the exact one.
+INLINE void put_six_digits(char* out, std::uint32_t m) noexcept {
+  constexpr std::uint64_t kMask = (std::uint64_t{1} << 40) - 1;
+  std::uint64_t t = std::uint64_t{m} * 109951163u;  // ceil(2^40 / 10^4)
+  put_pair(out, static_cast<std::uint32_t>(t >> 40));
+  t = (t & kMask) * 100;
+  put_pair(out + 2, static_cast<std::uint32_t>(t >> 40));
+  t = (t & kMask) * 100;
+  put_pair(out + 4, static_cast<std::uint32_t>(t >> 40));
+}
+
 template <int D>
+INLINE void put_significant(char* out, std::uint64_t m) noexcept {
+  if constexpr (D == 6) put_six_digits(out, static_cast<std::uint32_t>(m));
+  else put_digits(out, D, m);
+}
+
+// Ew.d for a finite value with d = D, the digit count a constant of the code
+// (and the width W too, when it is not 0): [-][0].ddddddE+xx right-justified,
+// written from its point on; the zero before the point only where there is
+// room for it after the sign.
+template <int D, int W = 0>
 void fast_e(char* out, int w, float v) noexcept {
+  if constexpr (W != 0) w = W;
   double x = std::fabs(static_cast<double>(v));
   std::uint64_t m = 0;
   int e = 0;
-  if (x != 0 && !round_significant(x, D, m, e)) {
+  if (x != 0 && !round_significant_fixed<D>(x, v, m, e)) {
     exact::format_e(out, w, D, v);
     return;
   }
-  if (char* p = begin_e(out, w, D, std::signbit(v))) {
-    put_digits(p, D, m);
-    put_exponent(p + D, e);
+  const int neg = std::signbit(v) ? 1 : 0;
+  const int lead = w - (D + 5);  // columns before the point
+  if (lead < neg) {
+    fill(out, w, '*');
+    return;
   }
+  char* p = out + lead;
+  p[0] = '.';
+  put_significant<D>(p + 1, m);
+  put_exponent4(p + 1 + D, e);
+  if (lead > neg) *--p = '0';
+  if (neg) *--p = '-';
+  blanks(out, static_cast<int>(p - out));
+}
+
+// Fw.d for a finite value with d = D: [-][0].dd or [-]iii.dd right-justified,
+// written from its end; the zero before the point only where the integer part
+// is zero and there is room for it.
+template <int D>
+void fast_f(char* out, int w, float v) noexcept {
+  double x = std::fabs(static_cast<double>(v));
+  // At least w + 1 digits before the point never fit (10^w is exact here).
+  if (w <= 22 && x >= pow10(w)) {
+    fill(out, w, '*');
+    return;
+  }
+  std::uint64_t n;
+  if (!scaled(x, D, n)) {
+    exact::format_f(out, w, D, v);
+    return;
+  }
+  const std::uint64_t ip = n / kPow10Int[D];
+  const int neg = std::signbit(v) ? 1 : 0;
+  const int ilen = ip == 0 ? 0 : count_digits(ip);
+  const int need = neg + ilen + 1 + D;
+  const bool zero = ilen == 0 && need < w;
+  if (need + (zero ? 1 : 0) > w) {
+    fill(out, w, '*');
+    return;
+  }
+  char* p = out + (w - D);
+  put_digits(p, D, n % kPow10Int[D]);
+  *--p = '.';
+  if (ilen > 0) p = put_uint_backwards(p, ip);
+  else if (zero) *--p = '0';
+  if (neg) *--p = '-';
+  blanks(out, static_cast<int>(p - out));
+}
+
+// The writers for each digit count, d = 1 .. kFastSignificant for Ew.d and
+// d = 0 .. kFastDecimals for Fw.d.
+using RealWriter = void (*)(char*, int, float) noexcept;
+template <int... K>
+constexpr std::array<RealWriter, sizeof...(K)> e_writers(std::integer_sequence<int, K...>) {
+  return {&fast_e<K + 1>...};
+}
+template <int... K>
+constexpr std::array<RealWriter, sizeof...(K)> f_writers(std::integer_sequence<int, K...>) {
+  return {&fast_f<K>...};
+}
+constexpr auto kFastE = e_writers(std::make_integer_sequence<int, kFastSignificant>());
+constexpr auto kFastF = f_writers(std::make_integer_sequence<int, kFastDecimals + 1>());
+
+[[gnu::noinline]] void format_e12_6(char* out, float v) noexcept {
+  if (put_nonfinite(out, 12, v)) [[unlikely]]
+    return;
+  fast_e<6, 12>(out, 12, v);
 }
 
 }  // namespace
@@ -409,19 +640,13 @@ void format_e(char* out, int w, int d, float v) noexcept {
     exact::format_e(out, w, d, v);
     return;
   }
-  if (put_nonfinite(out, w, v)) return;
-  static_assert(kFastSignificant == 9);
-  switch (d) {
-    case 1: fast_e<1>(out, w, v); break;
-    case 2: fast_e<2>(out, w, v); break;
-    case 3: fast_e<3>(out, w, v); break;
-    case 4: fast_e<4>(out, w, v); break;
-    case 5: fast_e<5>(out, w, v); break;
-    case 6: fast_e<6>(out, w, v); break;
-    case 7: fast_e<7>(out, w, v); break;
-    case 8: fast_e<8>(out, w, v); break;
-    default: fast_e<9>(out, w, v); break;
+  // E12.6, the field of the receiver records: its own lean function.
+  if (d == 6 && w == 12) {
+    format_e12_6(out, v);
+    return;
   }
+  if (put_nonfinite(out, w, v)) return;
+  kFastE[d - 1](out, w, v);
 }
 
 void format_f(char* out, int w, int d, float v) noexcept {
@@ -430,57 +655,52 @@ void format_f(char* out, int w, int d, float v) noexcept {
     return;
   }
   if (put_nonfinite(out, w, v)) return;
-  double x = std::fabs(static_cast<double>(v));
-  // At least w + 1 digits before the point never fit (10^w is exact here).
-  if (w <= 22 && x >= pow10(w)) {
-    fill(out, w, '*');
-    return;
-  }
-  std::uint64_t n;
-  if (!scaled(x, d, n)) {
-    exact::format_f(out, w, d, v);
-    return;
-  }
-  std::uint64_t ip = n / kPow10Int[d];
-  char idigits[20], fdigits[kFastDecimals];
-  int ilen = ip == 0 ? 0 : count_digits(ip);
-  put_digits(idigits, ilen, ip);
-  put_digits(fdigits, d, n % kPow10Int[d]);
-  layout_f(out, w, d, std::signbit(v), idigits, ilen, fdigits);
+  kFastF[d](out, w, v);
 }
 
 void format_general(char* out, float v) noexcept {
   if (put_nonfinite(out, kGeneralWidth, v)) return;
-  bool neg = std::signbit(v);
+  const bool neg = std::signbit(v);
   double x = std::fabs(static_cast<double>(v));
-  char digits[20];  // room for put_digits of any count
-  if (x == 0) {
-    std::memset(digits, '0', sizeof digits);
-    layout_general_exp(out, neg, digits, 0);
-    return;
+  std::uint64_t m = 0;
+  int n = 0;
+  if (x != 0) {
+    if (!round_significant_fixed<7>(x, v, m, n)) {
+      exact::format_general(out, v);
+      return;
+    }
+    if (n >= 0 && n <= 7) {
+      // The 7 digits with the point after the first n of them, ending in
+      // column 11, then 4 blanks. The digits and the point go in as one
+      // eight-byte word: digit i is byte i.
+      char d7[20] = {};  // room for put_digits of any count
+      put_digits(d7, 7, m);
+      std::uint64_t digits;
+      std::memcpy(&digits, d7, 8);
+      const std::uint64_t low = (std::uint64_t{1} << (8 * n)) - 1;  // n <= 7
+      const std::uint64_t word =
+          (digits & low) | (std::uint64_t{'.'} << (8 * n)) | ((digits & ~low) << 8);
+      char* p = out + 3;
+      std::memcpy(p, &word, 8);
+      if (n == 0) *--p = '0';
+      if (neg) *--p = '-';
+      blanks(out, static_cast<int>(p - out));
+      std::memcpy(out + 11, "    ", 4);
+      return;
+    }
+    if (!round_significant_fixed<8>(x, v, m, n)) {
+      exact::format_general(out, v);
+      return;
+    }
+    --n;
   }
-  std::uint64_t m;
-  int n;
-  // Below 0.09 the value rounded to 7 digits stays below 0.1, and above
-  // 1.1e7 it is at least 10^7: either way the exponent form, which needs
-  // only the rounding to 8 digits.
-  const bool exponent_form = x < 0.09 || x > 1.1e7;
-  if (!exponent_form && !round_significant(x, 7, m, n)) {
-    exact::format_general(out, v);
-    return;
-  }
-  if (!exponent_form && n >= 0 && n <= 7) {
-    put_digits(digits, 7, m);
-    layout_general_fixed(out, neg, digits, n);
-    return;
-  }
-  int e;
-  if (!round_significant(x, 8, m, e)) {
-    exact::format_general(out, v);
-    return;
-  }
-  put_digits(digits, 8, m);
-  layout_general_exp(out, neg, digits, e - 1);
+  // d.dddddddE+xx in columns 3 to 15, the sign before it.
+  put_digits(out + 3, 8, m);
+  out[2] = out[3];
+  out[3] = '.';
+  put_exponent4(out + 11, n);
+  out[0] = ' ';
+  out[1] = neg ? '-' : ' ';
 }
 
 #undef INLINE

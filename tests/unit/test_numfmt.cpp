@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -239,6 +240,36 @@ TEST(FastPath, SameAsExactAtPowersOfTenAndExtremes) {
   }
   for (float v : {0.0f, -0.0f, 1.4E-45f, 1.17549435E-38f, 3.4028235E38f, kInf, -kInf, kNaN})
     expect_same(v);
+}
+
+}  // namespace
+
+namespace {
+
+// Iw against std::to_chars right-justified (asterisks when it does not fit),
+// at every width, for the integers where the digit count changes and random
+// ones.
+TEST(IntegerField, SameAsToCharsAtEveryDigitCount) {
+  std::vector<std::int32_t> values = {0, std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::max()};
+  for (std::int64_t p = 1; p <= 1'000'000'000; p *= 10)
+    for (std::int64_t v : {p - 1, p, p + 1}) {
+      values.push_back(static_cast<std::int32_t>(v));
+      values.push_back(static_cast<std::int32_t>(-v));
+    }
+  std::mt19937 rng(5);
+  for (int k = 0; k < 100'000; ++k) values.push_back(static_cast<std::int32_t>(rng()));
+  for (std::int32_t v : values) {
+    char digits[16];
+    auto r = std::to_chars(digits, digits + sizeof digits, v);
+    const std::string s(digits, r.ptr);
+    for (int w = 1; w <= 14; ++w) {
+      std::string want = s.size() > static_cast<std::size_t>(w)
+                             ? std::string(static_cast<std::size_t>(w), '*')
+                             : std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+      ASSERT_EQ(fi(w, v), want) << v << " in I" << w;
+    }
+  }
 }
 
 }  // namespace
