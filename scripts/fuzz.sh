@@ -28,7 +28,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$work/$t/corpus" "$work/$t/artifacts"
   "$root/build/fuzz/tests/fuzz/$t" "$work/$t/corpus" "$root/tests/fuzz/corpus/$t" \
     -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len=8192 \
-    -artifact_prefix="$work/$t/artifacts/" -print_final_stats=1 \
+    -artifact_prefix="$work/$t/artifacts/" -print_final_stats=1 -close_fd_mask=2 \
     > "$work/$t/log" 2>&1 &
   pids+=($!)
 done

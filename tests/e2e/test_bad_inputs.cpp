@@ -330,6 +330,26 @@ TEST(BadInputs, RefusedJobValues) {
   for (const Row& r : rows) run_row(r);
 }
 
+// A directory where a file should be: the file cannot be opened.
+TEST(BadInputs, DirectoriesInPlaceOfFiles) {
+  const auto dir = [](const char* name) {
+    return [name](const std::filesystem::path& d) {
+      std::filesystem::remove(d / name);
+      std::filesystem::create_directory(d / name);
+    };
+  };
+  const std::string own = ", text \"is a directory\"";
+  const Row rows[] = {
+      {"control file", {}, 2, report("cannot open file", 10, "ORVELLO", own), "", dir("ORVELLO")},
+      {"log", {}, 2, report("cannot open file", 11, "BAD.LOG", ", text \"Is a directory\""), "",
+       dir("BAD.LOG")},
+      {"job file", {}, 2, report("cannot open file", 12, "BAD.IN", own), "", dir("BAD.IN")},
+      {"model file", {}, 2, report("cannot open file", 14, "MODEL", own), "", dir("MODEL")},
+      {"source file", {}, 2, report("cannot open file", 10, "STF.DAT", own), "", dir("STF.DAT")},
+  };
+  for (const Row& r : rows) run_row(r);
+}
+
 // Sparse files of zero bytes: the job file larger than 2 GiB (its offsets
 // beyond 31 bits), the other files of 256 MiB; each read goes through all of
 // it or stops at its first value.

@@ -12,13 +12,8 @@
 // The job name is fixed ("job"), so every file the run writes lies in the
 // scratch directory. The time loop is held to a budget of node-steps, so a
 // job of many steps stays a quick case.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
@@ -26,18 +21,13 @@
 #include <vector>
 
 #include "colsim/phases.h"
+#include "fuzz/memory_limit.h"
+#include "fuzz/scratch_dir.h"
 #include "textio/error.h"
 
 namespace {
 
 constexpr std::int64_t kStepBudget = 200000;  // node-steps of the time loop
-
-std::filesystem::path scratch;
-
-void write_file(const char* name, std::string_view bytes) {
-  std::ofstream f(scratch / name, std::ios::binary);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 void run(colsim::Store& s) {
   s.console.open_stdout();
@@ -61,20 +51,7 @@ void run(colsim::Store& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char dir[] = "/tmp/colsim_fuzz_setup_XXXXXX";
-  if (!mkdtemp(dir)) std::abort();
-  scratch = dir;
-  std::filesystem::current_path(scratch);
-  // The console: nothing to read, and what is written goes nowhere.
-  const int in = open("/dev/null", O_RDONLY);
-  const int out = open("/dev/null", O_WRONLY);
-  if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) std::abort();
-  close(in);
-  close(out);
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(scratch, ec);
-  });
+  scratch::enter("colsim_fuzz_setup");
   return 0;
 }
 
@@ -87,15 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (cut == std::string_view::npos) break;
     in.remove_prefix(cut + 4);
   }
-  for (const auto& entry : std::filesystem::directory_iterator(scratch)) {
-    std::filesystem::remove_all(entry.path());
-  }
+  scratch::clear();
   std::string job(parts[0]);
   job += '\n';
   if (parts.size() > 1) job += parts[1];
-  write_file("job.IN", job);
-  if (parts.size() > 2) write_file("MODEL", parts[2]);
-  if (parts.size() > 3) write_file("STF.DAT", parts[3]);
+  scratch::write_file("job.IN", job);
+  if (parts.size() > 2) scratch::write_file("MODEL", parts[2]);
+  if (parts.size() > 3) scratch::write_file("STF.DAT", parts[3]);
 
   auto s = std::make_unique<colsim::Store>();
   try {
