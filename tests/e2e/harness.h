@@ -12,6 +12,16 @@
 #include <sstream>
 #include <string>
 
+// COLSIM_ASAN: the build runs under AddressSanitizer, which reserves more
+// address space than a memory limit leaves, so tests under `ulimit -v` skip.
+#if defined(__SANITIZE_ADDRESS__)
+#define COLSIM_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COLSIM_ASAN 1
+#endif
+#endif
+
 namespace harness {
 
 struct Result {

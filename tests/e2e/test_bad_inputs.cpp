@@ -17,15 +17,6 @@
 
 #include "e2e/harness.h"
 
-// AddressSanitizer reserves more address space than a memory limit leaves.
-#if defined(__SANITIZE_ADDRESS__)
-#define COLSIM_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define COLSIM_ASAN 1
-#endif
-#endif
-
 namespace {
 
 void write_file(const std::filesystem::path& p, const std::string& bytes) {

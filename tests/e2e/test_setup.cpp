@@ -12,15 +12,6 @@
 
 #include "e2e/harness.h"
 
-// AddressSanitizer reserves more address space than a memory limit leaves.
-#if defined(__SANITIZE_ADDRESS__)
-#define COLSIM_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define COLSIM_ASAN 1
-#endif
-#endif
-
 namespace {
 
 std::string rec(const std::string& s) { return s + "\r\n"; }
