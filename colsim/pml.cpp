@@ -116,6 +116,7 @@ void pml_velocity(Store& s) {
   const float* __restrict vcoef = s.VCOEF.at(k0);
   float* __restrict acc = s.ACC.at(k0);
   float* __restrict v = s.V.at(k0);
+  float* __restrict u = s.U.at(k0);
   const float* __restrict b = s.PV_B.data();
   const float* __restrict a = s.PV_A.data();
   const float* __restrict decay = s.PV_DECAY.data();
@@ -124,12 +125,15 @@ void pml_velocity(Store& s) {
   const float dt = s.DT;
   for (std::int32_t i = 0; i < n; ++i) {
     // dS = SIG(k) - SIG(k-1); ACC(k) = (VCOEF(k)*PV_B)*(PV_A*dS + PSI_V);
-    // PSI_V = PV_DECAY*PSI_V + PV_COEF*dS; V(k) = V(k) + ACC(k)
+    // PSI_V = PV_DECAY*PSI_V + PV_COEF*dS; V(k) = V(k) + ACC(k); the node's V is
+    // final, so U(k) = U(k) + DT*V(k) here too
     const float ds = sig[i] - sig_above[i];
     const float inc = vcoef[i] * b[i] * (a[i] * ds + psi[i]);
     acc[i] = inc / dt;  // the kernel's division of ACC by DT, formed here
     psi[i] = decay[i] * psi[i] + coef[i] * ds;
-    v[i] = v[i] + inc;
+    const float vn = v[i] + inc;
+    v[i] = vn;
+    u[i] = u[i] + dt * vn;
   }
 }
 
