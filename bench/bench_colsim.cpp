@@ -44,7 +44,7 @@ void BM_Kernels(benchmark::State& st) {
       static_cast<double>(s.NZ + 1) * st.iterations() * 1e-9,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Kernels)->Arg(10000)->Arg(1000000);
+BENCHMARK(BM_Kernels)->Arg(2000)->Arg(10000)->Arg(1000000);
 
 // The memory floor of a kernel step: the same arrays read and written in the
 // same two passes as the strain pass (U and GMOD in, EPS and SIG out) and the
