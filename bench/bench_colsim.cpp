@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "../tests/column.h"
 #include "benchmark_job.h"
@@ -43,7 +44,46 @@ void BM_Kernels(benchmark::State& st) {
       static_cast<double>(s.NZ + 1) * st.iterations() * 1e-9,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Kernels)->Arg(10000)->Arg(1000000);
+BENCHMARK(BM_Kernels)->Arg(2000)->Arg(10000)->Arg(1000000);
+
+// The memory floor of a kernel step: the same arrays read and written in the
+// same two passes as the strain pass (U and GMOD in, EPS and SIG out) and the
+// velocity pass (SIG, VCOEF, V, U in; ACC, V, U out), with one addition per
+// value in place of the stencils and the division, vectorised like the
+// kernels. A kernel step near this time is bound by the memory traffic, not
+// by its arithmetic.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define FLOOR_PASS __attribute__((target_clones("avx2", "default"), optimize("vect-cost-model=dynamic")))
+#else
+#define FLOOR_PASS
+#endif
+FLOOR_PASS void floor_passes(std::size_t n, float* __restrict u, const float* __restrict g,
+                             float* __restrict eps, float* __restrict sig,
+                             const float* __restrict vcoef, float* __restrict v,
+                             float* __restrict acc) {
+  for (std::size_t k = 0; k < n; ++k) {
+    eps[k] = u[k] + 1.0f;
+    sig[k] = g[k] + u[k];
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    acc[k] = sig[k] + vcoef[k];
+    v[k] = v[k] + sig[k];
+    u[k] = u[k] + v[k];
+  }
+}
+
+void BM_KernelsMemoryFloor(benchmark::State& st) {
+  const auto n = static_cast<std::size_t>(st.range(0)) + 1;
+  std::vector<float> u(n, 1.0f), g(n, 2.0f), eps(n), sig(n), vcoef(n, 3.0f), v(n), acc(n);
+  for (auto _ : st) {
+    floor_passes(n, u.data(), g.data(), eps.data(), sig.data(), vcoef.data(), v.data(), acc.data());
+    benchmark::ClobberMemory();
+  }
+  st.counters["ns_per_node_step"] = benchmark::Counter(
+      static_cast<double>(n) * st.iterations() * 1e-9,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_KernelsMemoryFloor)->Arg(10000)->Arg(1000000);
 
 void BM_StepFixedCost(benchmark::State& st) {
   harness::TempDir d;

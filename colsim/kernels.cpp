@@ -36,7 +36,11 @@ void increment(Store& s, std::int32_t k, float inc) {
 
 // Interior strain rows, half nodes lo..hi:
 //   EPS(k) = C1*(U(k+2) - U(k-1)) + C2*(U(k+1) - U(k))
-COLSIM_PASS void strain_rows(Store& s, std::int32_t lo, std::int32_t hi) {
+// For the linear half nodes (LINEAR true, every k >= L_NL) the same pass forms
+// the stress SIG(k) = GMOD(k)*EPS(k) from the strain just computed: no strain
+// row reads SIG, so the stress step finds these rows done.
+template <bool LINEAR>
+[[gnu::always_inline]] inline void strain_pass(Store& s, std::int32_t lo, std::int32_t hi) {
   if (hi < lo) return;
   const std::int32_t n = hi - lo + 1;
   const float* __restrict um1 = s.U.at(lo - 1);
@@ -44,8 +48,40 @@ COLSIM_PASS void strain_rows(Store& s, std::int32_t lo, std::int32_t hi) {
   const float* __restrict u1 = s.U.at(lo + 1);
   const float* __restrict u2 = s.U.at(lo + 2);
   float* __restrict eps = s.EPS.at(lo);
+  const float* __restrict g = s.GMOD.at(lo);
+  float* __restrict sig = s.SIG.at(lo);
   const float c1 = s.C1, c2 = s.C2;
-  for (std::int32_t i = 0; i < n; ++i) eps[i] = c1 * (u2[i] - um1[i]) + c2 * (u1[i] - u0[i]);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const float e = c1 * (u2[i] - um1[i]) + c2 * (u1[i] - u0[i]);
+    eps[i] = e;
+    if constexpr (LINEAR) sig[i] = g[i] * e;
+  }
+}
+
+COLSIM_PASS void strain_rows(Store& s, std::int32_t lo, std::int32_t hi) {
+  strain_pass<false>(s, lo, hi);
+}
+COLSIM_PASS void strain_stress_rows(Store& s, std::int32_t lo, std::int32_t hi) {
+  strain_pass<true>(s, lo, hi);
+}
+
+// The interior strain rows lo..hi, split at L_NL: the nonlinear half nodes
+// get their stress from the law in the stress step.
+void strain_interior(Store& s, std::int32_t lo, std::int32_t hi) {
+  const std::int32_t l_nl = s.L_NL;
+  if (l_nl > lo) strain_rows(s, lo, l_nl <= hi ? l_nl - 1 : hi);
+  strain_stress_rows(s, l_nl > lo ? l_nl : lo, hi);
+}
+
+// SIG(k) = GMOD(k)*EPS(k) for the linear half nodes among lo..hi.
+COLSIM_PASS void linear_stress(Store& s, std::int32_t lo, std::int32_t hi) {
+  if (lo < s.L_NL) lo = s.L_NL;
+  if (hi < lo) return;
+  const std::int32_t n = hi - lo + 1;
+  const float* __restrict g = s.GMOD.at(lo);
+  const float* __restrict eps = s.EPS.at(lo);
+  float* __restrict sig = s.SIG.at(lo);
+  for (std::int32_t i = 0; i < n; ++i) sig[i] = g[i] * eps[i];
 }
 
 // Every velocity row forms the increment of its node, adds it to V and keeps
@@ -56,6 +92,8 @@ COLSIM_PASS void strain_rows(Store& s, std::int32_t lo, std::int32_t hi) {
 // Interior velocity rows, nodes lo..hi:
 //   ACC(k) = VCOEF(k)*((-1/24)*(SIG(k+1) - SIG(k-2)) + (9/8)*(SIG(k) - SIG(k-1)))
 //   V(k) = V(k) + ACC(k)
+// The V of these nodes is final here (the end-node formulas only read them),
+// so the same pass moves them: U(k) = U(k) + DT*V(k).
 COLSIM_PASS void velocity_rows(Store& s, std::int32_t lo, std::int32_t hi) {
   if (hi < lo) return;
   const std::int32_t n = hi - lo + 1;
@@ -66,11 +104,14 @@ COLSIM_PASS void velocity_rows(Store& s, std::int32_t lo, std::int32_t hi) {
   const float* __restrict vcoef = s.VCOEF.at(lo);
   float* __restrict acc = s.ACC.at(lo);
   float* __restrict v = s.V.at(lo);
+  float* __restrict u = s.U.at(lo);
   const float dt = s.DT;
   for (std::int32_t i = 0; i < n; ++i) {
     const float inc = vcoef[i] * (kM24 * (s1[i] - sm2[i]) + k98 * (s0[i] - sm1[i]));
     acc[i] = inc / dt;
-    v[i] = v[i] + inc;
+    const float vn = v[i] + inc;
+    v[i] = vn;
+    u[i] = u[i] + dt * vn;
   }
 }
 
@@ -120,24 +161,9 @@ void divide_acc(Store& s, std::int32_t lo, std::int32_t hi) {
   for (std::int32_t k = lo; k <= hi; ++k) s.ACC[k] = s.ACC[k] / s.DT;
 }
 
-// Linear half nodes: SIG(k) = GMOD(k)*EPS(k), k = L_NL..NZ-1.
-COLSIM_PASS void linear_stress(Store& s) {
-  const std::int32_t lo = s.L_NL;
-  const std::int32_t n = s.NZ - lo;
-  if (n <= 0) return;
-  const float* __restrict g = s.GMOD.at(lo);
-  const float* __restrict eps = s.EPS.at(lo);
-  float* __restrict sig = s.SIG.at(lo);
-  for (std::int32_t i = 0; i < n; ++i) sig[i] = g[i] * eps[i];
-}
-
-// U(k) = U(k) + DT*V(k), k = 0..NZ
-COLSIM_PASS void displacement_pass(Store& s) {
-  float* __restrict u = s.U.at(0);
-  const float* __restrict v = s.V.at(0);
-  const float dt = s.DT;
-  const std::int32_t n = s.NZ + 1;
-  for (std::int32_t k = 0; k < n; ++k) u[k] = u[k] + dt * v[k];
+// U(k) = U(k) + DT*V(k), k = lo..hi
+void displace(Store& s, std::int32_t lo, std::int32_t hi) {
+  for (std::int32_t k = lo; k <= hi; ++k) s.U[k] = s.U[k] + s.DT * s.V[k];
 }
 
 // The plane-wave window: the steps up to NSTF. A step numbered below 1 has no
@@ -162,16 +188,23 @@ void update_strain(Store& s, std::int32_t itile) {
     // two-point form: EPS(0) = C0*(U1 - U0)
     s.EPS[0] = s.C0 * (u[1] - u[0]);
   }
+  linear_stress(s, 0, 0);
   if (in_window(s, itile)) {
-    strain_rows(s, 1, s.LS - 5);
+    strain_interior(s, 1, s.LS - 5);
     strain_input_rows(s, itile);
-    strain_rows(s, s.LS - 1, s.MZ - 2);
+    linear_stress(s, s.LS - 4, s.LS - 2);
+    strain_interior(s, s.LS - 1, s.MZ - 2);
   } else {
-    strain_rows(s, 1, s.MZ - 2);
+    strain_interior(s, 1, s.MZ - 2);
   }
-  if (s.NZ - 1 >= s.MZ - 1) pml_strain(s);
+  if (s.NZ - 1 >= s.MZ - 1) {
+    pml_strain(s);
+    linear_stress(s, s.MZ - 1, s.NZ - 1);
+  }
 }
 
+// The stress of the linear half nodes L_NL..NZ-1, SIG = GMOD*EPS, is formed
+// by update_strain with their strain; this step does the rest.
 void update_stress(Store& s) {
   // Nonlinear half nodes: the hysteretic law, then the memory of this step.
   for (std::int32_t k = 0; k < s.L_NL; ++k) {
@@ -179,7 +212,6 @@ void update_stress(Store& s) {
     s.EPS_OLD[k] = s.EPS[k];
     s.SIG_OLD[k] = s.SIG[k];
   }
-  linear_stress(s);
   // The second stresses of the input half nodes: SIG2 = GMOD*EPS2.
   if (!s.KEY_RIGID) {
     for (std::int32_t k = s.LS - 4; k <= s.LS - 2; ++k) s.SIG2[k] = s.GMOD[k] * s.EPS2[k];
@@ -213,6 +245,7 @@ void update_velocity(Store& s, std::int32_t itile) {
   if (in_window(s, itile)) {
     velocity_rows(s, 2, s.LS - 4);
     velocity_input_rows(s);
+    displace(s, s.LS - 3, s.LS - 1);
     velocity_rows(s, s.LS, s.MZ - 2);
   } else {
     velocity_rows(s, 2, s.MZ - 2);
@@ -240,6 +273,13 @@ void update_velocity(Store& s, std::int32_t itile) {
   divide_acc(s, s.NZ, s.NZ);
 }
 
-void update_displacement(Store& s) { displacement_pass(s); }
+// U(k) = U(k) + DT*V(k), k = 0..NZ, each node from its final V of the step:
+// the interior rows, the input rows and the layer move their nodes in
+// update_velocity; here the top rows, the end nodes and the rigid base with
+// the still nodes below it.
+void update_displacement(Store& s) {
+  displace(s, 0, 1);
+  displace(s, s.KEY_RIGID ? s.MZ - 1 : s.NZ, s.NZ);
+}
 
 }  // namespace colsim

@@ -86,51 +86,63 @@ void ppml(Store& s) {
     s.PV_A[i] = (s.PV_COEF[i] + 2.0f) / (1.0f + s.PV_DECAY[i]);
 }
 
+namespace {
+
+// The layer passes take their arrays as restrict-qualified parameters, so
+// that the compiler may vectorise them without run-time overlap checks (one
+// per pair of arrays, more than it is willing to emit).
+
+// dU = (U(k+1) - U(k))*C0; EPS(k) = PE_B*(PE_A*dU + PSI_E);
+// PSI_E = PE_DECAY*PSI_E + PE_COEF*dU
+void strain_points(std::int32_t n, const float* __restrict u0, const float* __restrict u1,
+                   float* __restrict eps, const float* __restrict b, const float* __restrict a,
+                   const float* __restrict decay, const float* __restrict coef,
+                   float* __restrict psi, float c0) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    const float du = (u1[i] - u0[i]) * c0;
+    eps[i] = b[i] * (a[i] * du + psi[i]);
+    psi[i] = decay[i] * psi[i] + coef[i] * du;
+  }
+}
+
+// dS = SIG(k) - SIG(k-1); ACC(k) = (VCOEF(k)*PV_B)*(PV_A*dS + PSI_V);
+// PSI_V = PV_DECAY*PSI_V + PV_COEF*dS; V(k) = V(k) + ACC(k). The node's V is
+// then final, so U(k) = U(k) + DT*V(k) here too. ACC holds the increment
+// divided by DT: the kernel's division of ACC, formed here.
+void velocity_points(std::int32_t n, const float* __restrict sig_above,
+                     const float* __restrict sig, const float* __restrict vcoef,
+                     float* __restrict acc, float* __restrict v, float* __restrict u,
+                     const float* __restrict b, const float* __restrict a,
+                     const float* __restrict decay, const float* __restrict coef,
+                     float* __restrict psi, float dt) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    const float ds = sig[i] - sig_above[i];
+    const float inc = vcoef[i] * b[i] * (a[i] * ds + psi[i]);
+    acc[i] = inc / dt;
+    psi[i] = decay[i] * psi[i] + coef[i] * ds;
+    const float vn = v[i] + inc;
+    v[i] = vn;
+    u[i] = u[i] + dt * vn;
+  }
+}
+
+}  // namespace
+
 void pml_strain(Store& s) {
   const std::int32_t n = s.TPML + 1;
   if (n <= 0) return;
   const std::int32_t k0 = s.MZ - 1;
-  const float* __restrict u = s.U.at(k0);
-  float* __restrict eps = s.EPS.at(k0);
-  const float* __restrict b = s.PE_B.data();
-  const float* __restrict a = s.PE_A.data();
-  const float* __restrict decay = s.PE_DECAY.data();
-  const float* __restrict coef = s.PE_COEF.data();
-  float* __restrict psi = s.PSI_E.data();
-  const float c0 = s.C0;
-  for (std::int32_t i = 0; i < n; ++i) {
-    // dU = (U(k+1) - U(k))*C0; EPS(k) = PE_B*(PE_A*dU + PSI_E);
-    // PSI_E = PE_DECAY*PSI_E + PE_COEF*dU
-    const float du = (u[i + 1] - u[i]) * c0;
-    eps[i] = b[i] * (a[i] * du + psi[i]);
-    psi[i] = decay[i] * psi[i] + coef[i] * du;
-  }
+  strain_points(n, s.U.at(k0), s.U.at(k0 + 1), s.EPS.at(k0), s.PE_B.data(), s.PE_A.data(),
+                s.PE_DECAY.data(), s.PE_COEF.data(), s.PSI_E.data(), s.C0);
 }
 
 void pml_velocity(Store& s) {
   const std::int32_t n = s.TPML + 1;
   if (n <= 0) return;
   const std::int32_t k0 = s.MZ - 1;
-  const float* __restrict sig = s.SIG.at(k0);
-  const float* __restrict sig_above = s.SIG.at(k0 - 1);
-  const float* __restrict vcoef = s.VCOEF.at(k0);
-  float* __restrict acc = s.ACC.at(k0);
-  float* __restrict v = s.V.at(k0);
-  const float* __restrict b = s.PV_B.data();
-  const float* __restrict a = s.PV_A.data();
-  const float* __restrict decay = s.PV_DECAY.data();
-  const float* __restrict coef = s.PV_COEF.data();
-  float* __restrict psi = s.PSI_V.data();
-  const float dt = s.DT;
-  for (std::int32_t i = 0; i < n; ++i) {
-    // dS = SIG(k) - SIG(k-1); ACC(k) = (VCOEF(k)*PV_B)*(PV_A*dS + PSI_V);
-    // PSI_V = PV_DECAY*PSI_V + PV_COEF*dS; V(k) = V(k) + ACC(k)
-    const float ds = sig[i] - sig_above[i];
-    const float inc = vcoef[i] * b[i] * (a[i] * ds + psi[i]);
-    acc[i] = inc / dt;  // the kernel's division of ACC by DT, formed here
-    psi[i] = decay[i] * psi[i] + coef[i] * ds;
-    v[i] = v[i] + inc;
-  }
+  velocity_points(n, s.SIG.at(k0 - 1), s.SIG.at(k0), s.VCOEF.at(k0), s.ACC.at(k0), s.V.at(k0),
+                  s.U.at(k0), s.PV_B.data(), s.PV_A.data(), s.PV_DECAY.data(), s.PV_COEF.data(),
+                  s.PSI_V.data(), s.DT);
 }
 
 }  // namespace colsim
