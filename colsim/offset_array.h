@@ -30,7 +30,7 @@ template <class T>
 class OffsetArray {
  public:
   OffsetArray() = default;
-  ~OffsetArray() { std::free(base_); }
+  ~OffsetArray() { std::free(raw_); }
   OffsetArray(const OffsetArray&) = delete;
   OffsetArray& operator=(const OffsetArray&) = delete;
 
@@ -41,15 +41,27 @@ class OffsetArray {
     lo_ = lo;
     n_ = n;
     if (n == 0) return 0;
-    base_ = static_cast<T*>(std::calloc(static_cast<std::size_t>(n), sizeof(T)));
-    if (!base_) {
+    // Each array starts on a page boundary plus a stagger that differs from
+    // one array to the next, so that arrays the kernels sweep together do
+    // not lie a multiple of 4 KiB apart (their loads and stores would then
+    // alias in the processor's store buffer and slow every pass).
+    const std::size_t stagger = next_stagger();
+    const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(T);
+    // calloc keeps the zeroing of a large array lazy (fresh pages).
+    void* raw = std::calloc(bytes + stagger + kPage, 1);
+    if (!raw) {
       n_ = 0;
       return kStatNoMemory;
     }
+    raw_ = raw;
+    const std::uintptr_t page =
+        (reinterpret_cast<std::uintptr_t>(raw) + kPage - 1) & ~std::uintptr_t{kPage - 1};
+    base_ = reinterpret_cast<T*>(page + stagger);
     return 0;
   }
   void release() {
-    std::free(base_);
+    std::free(raw_);
+    raw_ = nullptr;
     base_ = nullptr;
     n_ = 0;
   }
@@ -78,6 +90,14 @@ class OffsetArray {
   }
 
  private:
+  static constexpr std::size_t kPage = 4096;
+  static std::size_t next_stagger() {
+    // 0, 320, 640, ... 3520 bytes: twelve distinct offsets, each a multiple
+    // of 64 so every array stays aligned for the vector passes.
+    static std::size_t count = 0;
+    return (count++ % 12) * 320;
+  }
+  void* raw_ = nullptr;
   T* base_ = nullptr;
   std::int64_t lo_ = 0;
   std::int64_t n_ = 0;

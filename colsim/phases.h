@@ -71,6 +71,13 @@ void pml_strain(Store& s);
 void pml_velocity(Store& s);
 
 // ---- kernels (kernels.cpp), law (law.cpp)
+// One step runs the four in this order, after save_boundary_v. To sweep each
+// array fewer times, update_strain also forms the linear stress GMOD(k)*EPS(k)
+// of every half node it computes, update_stress the law at the nonlinear half
+// nodes and SIG2, and update_velocity moves every node whose velocity it makes
+// final by DT*V(k); update_displacement moves the rest (the end nodes, and in
+// rigid-base mode MZ-1..NZ). Each value is the one the separate passes give,
+// bit for bit: only the order of independent rows changes.
 void update_strain(Store& s, std::int32_t itile);
 void update_stress(Store& s);
 void update_velocity(Store& s, std::int32_t itile);
