@@ -157,22 +157,8 @@ void write_job(const harness::TempDir& d) {
 }
 
 void BM_BenchmarkJobProgram(benchmark::State& st) {
-  for (auto _ : st) {
-    st.PauseTiming();
-    harness::TempDir d;
-    write_job(d);
-    st.ResumeTiming();
-    const harness::Result r = d.run(COLSIM_EXE);
-    st.PauseTiming();
-    if (r.status != 0 || d.read("BENCH_V.DAT").empty()) {
-      st.SkipWithError("the program did not run the benchmark job");
-      break;
-    }
-    st.ResumeTiming();
-  }
-  st.counters["us_per_step"] = benchmark::Counter(
-      static_cast<double>(kJobSteps) * st.iterations() * 1e-6,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  benchjob::time_program(st, COLSIM_EXE, "BENCH", kJobSteps, write_job,
+                         [](const harness::TempDir&) {});
 }
 BENCHMARK(BM_BenchmarkJobProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 

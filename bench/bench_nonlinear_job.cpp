@@ -66,23 +66,10 @@ double reversals_per_receiver(const std::string& ss) {
 
 void BM_NonlinearJobProgram(benchmark::State& st) {
   double reversals = 0;
-  for (auto _ : st) {
-    st.PauseTiming();
-    harness::TempDir d;
-    write_job(d);
-    st.ResumeTiming();
-    const harness::Result r = d.run(COLSIM_EXE);
-    st.PauseTiming();
-    if (r.status != 0 || d.read("NLB_V.DAT").empty()) {
-      st.SkipWithError("the program did not run the nonlinear benchmark job");
-      break;
-    }
-    reversals = reversals_per_receiver(d.read("NLB_SS.DAT"));
-    st.ResumeTiming();
-  }
-  st.counters["us_per_step"] = benchmark::Counter(
-      static_cast<double>(kSteps) * st.iterations() * 1e-6,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  benchjob::time_program(st, COLSIM_EXE, "NLB", kSteps, write_job,
+                         [&](const harness::TempDir& d) {
+                           reversals = reversals_per_receiver(d.read("NLB_SS.DAT"));
+                         });
   st.counters["reversals_per_receiver"] = reversals;
 }
 BENCHMARK(BM_NonlinearJobProgram)->Unit(benchmark::kMillisecond)->UseRealTime();

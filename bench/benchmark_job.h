@@ -6,6 +6,8 @@
 // have density 2000 and shear modulus 3.2e8 (400 m/s).
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -46,6 +48,32 @@ inline void write(const harness::TempDir& d, const std::string& job, const Top& 
     stf += line;
   }
   d.write("STF.DAT", stf);
+}
+
+// Times one run of the program per iteration on a job that write(d) lays
+// out in a fresh directory; the writing and after(d), which sees the run's
+// files, are not timed. A run that fails or leaves "<job>_V.DAT" empty marks
+// the benchmark as failed. Sets the us_per_step counter for `steps` steps.
+template <class Write, class After>
+void time_program(benchmark::State& st, const char* exe, const std::string& job, int steps,
+                  Write write, After after) {
+  for (auto _ : st) {
+    st.PauseTiming();
+    harness::TempDir d;
+    write(d);
+    st.ResumeTiming();
+    const harness::Result r = d.run(exe);
+    st.PauseTiming();
+    if (r.status != 0 || d.read(job + "_V.DAT").empty()) {
+      st.SkipWithError(("the program did not run the job " + job).c_str());
+      break;
+    }
+    after(d);
+    st.ResumeTiming();
+  }
+  st.counters["us_per_step"] = benchmark::Counter(
+      static_cast<double>(steps) * st.iterations() * 1e-6,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace benchjob
