@@ -1,8 +1,10 @@
 // Every one of the 2^32 float bit patterns through the fast and the exact
 // writers of the program's real fields (E12.6, F6.3, F10.2, the general
-// form); reports the values where they differ and the time taken.
-//   numfmt_exhaustive [threads]
-// Not part of the test suite: it runs for minutes.
+// form); reports the values where they differ and the time taken, and exits
+// with status 1 when any differs.
+//   numfmt_exhaustive [threads]   (default: every hardware thread)
+// It runs for minutes: ctest labels it "exhaustive", so that a quick run can
+// leave it out with -LE exhaustive.
 #include <atomic>
 #include <bit>
 #include <chrono>
@@ -16,7 +18,7 @@
 #include "tests/unit/numfmt_compare.h"
 
 int main(int argc, char** argv) {
-  int threads = argc > 1 ? std::atoi(argv[1]) : 4;
+  int threads = argc > 1 ? std::atoi(argv[1]) : static_cast<int>(std::thread::hardware_concurrency());
   if (threads < 1) threads = 1;
   constexpr std::uint64_t kAll = std::uint64_t{1} << 32;
   constexpr std::uint64_t kChunk = std::uint64_t{1} << 20;
