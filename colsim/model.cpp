@@ -15,8 +15,16 @@ namespace colsim {
 namespace {
 
 std::string node_value(std::int32_t k, const char* what, std::int64_t j = -1) {
-  std::string s = "NODE " + std::to_string(k) + " " + what;
-  if (j >= 0) s += " " + std::to_string(j);
+  // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict, falsely) on a
+  // literal prefixed to a temporary string.
+  std::string s = "NODE ";
+  s += std::to_string(k);
+  s += ' ';
+  s += what;
+  if (j >= 0) {
+    s += ' ';
+    s += std::to_string(j);
+  }
   return s;
 }
 

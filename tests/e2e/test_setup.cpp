@@ -57,7 +57,12 @@ struct Job {
     std::string m;
     for (int k = 0; k < l_nl; ++k) {
       m += "2.0";
-      for (int j = 1; j <= n + 1; ++j) m += " " + std::to_string(j) + "e-3 " + std::to_string(20 * j);
+      for (int j = 1; j <= n + 1; ++j) {
+        m += ' ';
+        m += std::to_string(j);
+        m += "e-3 ";
+        m += std::to_string(20 * j);
+      }
       m += "\n";
     }
     for (int k = l_nl; k <= mz; ++k) m += "1.8 5e4\n";
@@ -146,7 +151,7 @@ TEST(Setup, JobNameIsTheFirst17CharactersWithoutTrailingBlanks) {
     EXPECT_EQ(o.r.status, 1) << c.control;
     EXPECT_EQ(o.r.out, "");
     EXPECT_EQ(o.log, rec(" LOG_FILE: JOB_NAME =" + c.job) +
-                         rec(" " + pad(c.job + ".IN", 20) + " NOT FOUND"))
+                         rec(pad(" " + c.job + ".IN", 21) + " NOT FOUND"))
         << c.control;
   }
 }

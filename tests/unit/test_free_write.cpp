@@ -60,7 +60,7 @@ TEST(FreeRecord, WrapsAtEightyColumns) {
        " " + t65 + "\r\n   1.000000    \r\n"},
       {"a text longer than a record goes on after one blank",
        record([&](FreeRecord& r) { r.text(t200).integer(1); }),
-       " " + t200.substr(0, 79) + "\r\n " + t200.substr(79, 79) + "\r\n " + t200.substr(158) +
+       ' ' + t200.substr(0, 79) + "\r\n " + t200.substr(79, 79) + "\r\n " + t200.substr(158) +
            "           1\r\n"},
       {"a text that fits the columns left but not with its blank",
        record([&](FreeRecord& r) { r.text(t57).integer(5).text("0123456789"); }),

@@ -126,7 +126,7 @@ TEST(ParseReal, RandomDecimalsMatchFromChars) {
     std::string mant;
     for (int i = 0; i < digits; ++i) mant += static_cast<char>('0' + rng() % 10);
     std::size_t point = rng() % (mant.size() + 1);
-    mant.insert(point, ".");
+    mant.insert(point, 1, '.');
     if (mant == ".") mant = "0.";
     int exp = static_cast<int>(rng() % 100) - 55;
     std::string s = (rng() % 2 ? "-" : "") + mant + "e" + std::to_string(exp);
