@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/e2e/harness.h"
+#include "e2e/harness.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/e2e/harness.h"
+#include "e2e/harness.h"
 
 namespace benchjob {
 
