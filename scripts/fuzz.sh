@@ -4,7 +4,7 @@
 # corpus under tests/fuzz/corpus/<target>/ (new cases go to a scratch corpus
 # under build/fuzz, never into the checked-in one). A crash, a leak, a hang
 # (a case slower than the timeout), running out of memory or any sanitizer
-# report fails the script; the case is kept under build/fuzz/artifacts/.
+# report fails the script; the case is kept under build/fuzz/run/<target>/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"

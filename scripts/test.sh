@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${COLSIM_JOBS:-8}"
-bash scripts/deps.sh
+bash scripts/deps.sh test
 
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
