@@ -10,16 +10,19 @@
 #include <string>
 
 #include "colsim/phases.h"
+#include "e2e/harness.h"
 
 namespace {
 
 constexpr std::int32_t kModelNodes = 1'000'000;
 constexpr std::int32_t kPairs = 700'001;
 
+// The two input files, written once into a fresh directory that is removed
+// when the benchmark ends.
 std::filesystem::path work_dir() {
+  static const harness::TempDir scratch;
   static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / "colsim_bench_setup";
-    std::filesystem::create_directories(d);
+    const std::filesystem::path& d = scratch.path();
     // 100 nonlinear nodes with five backbone points, the rest linear.
     std::ofstream m(d / "model.dat", std::ios::binary);
     char line[128];

@@ -5,12 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 // COLSIM_ASAN: the build runs under AddressSanitizer, which reserves more
 // address space than a memory limit leaves, so tests under `ulimit -v` skip.
@@ -30,16 +31,18 @@ struct Result {
   std::string err;      // standard error
 };
 
-// A fresh directory under the system's temporary directory, removed with the
-// object.
+// A fresh directory of its own under the system's temporary directory
+// ($TMPDIR, else /tmp), made by mkdtemp so that no other test, run or user
+// can hold the same name, and removed with the object.
 class TempDir {
  public:
   TempDir() {
-    static std::atomic<int> counter{0};
-    auto base = std::filesystem::temp_directory_path();
-    path_ = base / ("colsim_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
+    std::string name = (std::filesystem::temp_directory_path() / "colsim_test_XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) {
+      throw std::filesystem::filesystem_error("mkdtemp", name,
+                                              std::error_code(errno, std::generic_category()));
+    }
+    path_ = name;
   }
   ~TempDir() {
     std::error_code ec;

@@ -1,23 +1,20 @@
 // An output channel on a scratch file whose records a test reads back.
 #pragma once
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
+#include "e2e/harness.h"
 #include "textio/channel.h"
 
+// The file lies in a fresh directory of its own, removed with the object.
 class CapturedOutput {
+  harness::TempDir dir_;
+  std::string path_ = dir_.file("out");
+
  public:
-  CapturedOutput() {
-    static int serial = 0;
-    auto dir = std::filesystem::temp_directory_path();
-    path_ = (dir / ("textio_out_" + std::to_string(::getpid()) + "_" + std::to_string(serial++))).string();
-    ch.open(30, path_, textio::OpenStatus::replace);
-  }
-  ~CapturedOutput() { std::filesystem::remove(path_); }
+  CapturedOutput() { ch.open(30, path_, textio::OpenStatus::replace); }
 
   // Everything written so far (the channel is closed).
   std::string text() {
@@ -29,7 +26,4 @@ class CapturedOutput {
   }
 
   textio::OutChannel ch;
-
- private:
-  std::string path_;
 };

@@ -1,10 +1,11 @@
 // Channels: whole records with CR LF, input records ending at LF.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <filesystem>
 
+#include "e2e/harness.h"
 #include "textio/channel.h"
 #include "textio/error.h"
 
@@ -18,10 +19,8 @@ std::string slurp(const std::string& path) {
 }
 
 TEST(OutChannel, RecordsEndWithCrLfAndNewFileIsRefusedWhenItExists) {
-  auto dir = std::filesystem::temp_directory_path() / "textio_channel_test";
-  std::filesystem::create_directories(dir);
-  std::string path = (dir / "a.txt").string();
-  std::filesystem::remove(path);
+  harness::TempDir dir;
+  std::string path = dir.file("a.txt");
   {
     textio::OutChannel ch;
     ch.open(21, path, textio::OpenStatus::new_file);
@@ -77,10 +76,8 @@ TEST(InChannel, RecordsEndAtLineFeedWithoutCarriageReturn) {
 }
 
 TEST(InChannel, UnknownStatusCreatesMissingFileEmpty) {
-  auto dir = std::filesystem::temp_directory_path() / "textio_channel_test";
-  std::filesystem::create_directories(dir);
-  std::string path = (dir / "missing.txt").string();
-  std::filesystem::remove(path);
+  harness::TempDir dir;
+  std::string path = dir.file("missing.txt");
   textio::InChannel ch;
   ch.open(10, path, textio::OpenStatus::unknown);
   EXPECT_TRUE(ch.at_end());
