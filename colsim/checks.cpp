@@ -42,6 +42,15 @@ void refuse_real(Store& s, std::string_view name, float value, std::string_view 
   end_run(s);
 }
 
+void refuse_result(Store& s, std::int32_t itile, const textio::OutChannel& file,
+                   std::int32_t node) {
+  textio::FreeRecord(s.log)
+      .text("RESULT NOT FINITE: STEP " + std::to_string(itile) + ", " + file.name() + ", NODE " +
+            std::to_string(node))
+      .end();
+  end_run(s);
+}
+
 void check_job(Store& s) {
   const bool plane_wave = !s.KEY_RIGID;
 

@@ -3,6 +3,7 @@
 // model read node by node from channel 14, the absorbing layer's copy of
 // node MZ, and the densities turned into VCOEF = (DT/H)/rho.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,11 +30,12 @@ std::string node_value(std::int32_t k, const char* what, std::int64_t j = -1) {
 }
 
 // Values of the model with which the later phases would compute only
-// non-finite numbers: a zero density (VCOEF), two equal consecutive backbone
-// strains (a slope without a value), a zero slope among segments 0..N-1.
+// non-finite numbers or motion that grows without bound: a density that is
+// not positive, two equal consecutive backbone strains (a slope without a
+// value), a zero slope among segments 0..N-1.
 void check_model(Store& s) {
   for (std::int32_t k = 0; k <= s.MZ; ++k) {
-    if (s.VCOEF[k] == 0.0f) refuse_real(s, node_value(k, "DENSITY"), s.VCOEF[k], "A NONZERO VALUE");
+    if (!(s.VCOEF[k] > 0.0f)) refuse_real(s, node_value(k, "DENSITY"), s.VCOEF[k], "A VALUE > 0");
     if (k >= s.L_NL) continue;
     for (std::int64_t j = 0; j <= std::int64_t{s.N}; ++j) {
       if (s.EYP(j + 1, k) == s.EYP(j, k)) {
@@ -46,6 +48,40 @@ void check_model(Store& s) {
         refuse_real(s, node_value(k, "SLOPE", j), s.SLOPE(j, k), "A NONZERO VALUE");
       }
     }
+  }
+}
+
+// The interior scheme (fourth order in space, leapfrog in time) is stable
+// while the Courant number, wave speed times DT/H, is at most 6/7 at every
+// node. The speed of node k is that of its density and of the modulus the
+// kernels apply at half node k: GMOD(k), or at a nonlinear node the largest
+// backbone slope, since every branch the law builds has the backbone's
+// slopes and any of them can be the active one. Its square is formed from
+// the values the kernels use, VCOEF(k) = (DT/H)/rho(k):
+//   (speed*DT/H)^2 = (DT/H) * VCOEF(k) * modulus.
+// The layer's nodes copy node MZ. In rigid-base mode node MZ moves with the
+// input and neither its density nor its modulus enters a row.
+void check_courant(Store& s, float q) {
+  const std::int32_t last = s.KEY_RIGID ? s.MZ - 1 : s.MZ;
+  double worst = 0.0;
+  std::int32_t worst_node = -1;
+  for (std::int32_t k = 0; k <= last; ++k) {
+    float modulus;
+    if (k < s.L_NL) {
+      const float* slope = s.SLOPE.column(k);
+      modulus = *std::max_element(slope, slope + std::int64_t{s.N} + 1);
+    } else {
+      modulus = s.GMOD[k];
+    }
+    const double square = double{q} * double{s.VCOEF[k]} * double{modulus};
+    if (square > worst) {
+      worst = square;
+      worst_node = k;
+    }
+  }
+  if (worst > 36.0 / 49.0) {
+    refuse_real(s, node_value(worst_node, "COURANT NUMBER"), static_cast<float>(std::sqrt(worst)),
+                "6/7 OR LESS");
   }
 }
 
@@ -77,6 +113,7 @@ void read_model_par(Store& s) {
 
   const float q = s.DT / s.H;
   for (std::int32_t k = 0; k <= s.NZ; ++k) s.VCOEF[k] = q / s.VCOEF[k];
+  check_courant(s, q);
 }
 
 void read_model_file(Store& s) {

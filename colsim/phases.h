@@ -31,6 +31,11 @@ void read_open(Store& s, std::string_view job_name);
                               std::string_view needs);
 // The job's own ranges, checked once its groups and receiver list are read.
 void check_job(Store& s);
+// The record " RESULT NOT FINITE: STEP <itile>, <file>, NODE <node>" for a
+// receiver record that would hold a value that is not finite; then the run
+// ends.
+[[noreturn]] void refuse_result(Store& s, std::int32_t itile, const textio::OutChannel& file,
+                                std::int32_t node);
 
 // ---- grid (grid.cpp)
 void aux1(Store& s);
@@ -86,6 +91,11 @@ float hysteresis_point(Store& s, std::int32_t k, float eps, float eps_old, float
 
 // ---- time loop (time_loop.cpp), receivers (receivers.cpp)
 void time_loop(Store& s);
+// Before the records of an output step: when a requested record of the step
+// would hold a value that is not finite, ends the run (refuse_result) with
+// no record of the step written. Files in the order of the writers, then
+// receivers in the order of the list.
+void check_receivers(Store& s, std::int32_t itile);
 void write_tla(Store& s, std::int32_t itile);
 void write_tlv(Store& s, std::int32_t itile);
 void write_tld(Store& s, std::int32_t itile);

@@ -1,5 +1,7 @@
 // The receiver files: one record per output step, the time ITILE*DT and then
 // the items of receivers 1..MR, in the fields of (250(1X,E12.6)).
+#include <cmath>
+
 #include "colsim/phases.h"
 #include "textio/formatted.h"
 
@@ -9,6 +11,26 @@ namespace {
 
 // Parsed once, when the program starts.
 const textio::EditList kReceiverRecord("(250(1X,E12.6))");
+
+// The items of the strain and stress file: strain in per cent, stress in
+// thousands of its unit.
+float strain_item(float eps) { return eps * 100.0f; }
+float stress_item(float sig) { return sig * 0.001f; }
+
+// The first receiver j (0-based) whose items would not be finite, or -1.
+// The common case, every item finite, is one pass without a branch per
+// receiver.
+template <class Finite>
+std::int32_t first_not_finite(const Store& s, Finite finite_at) {
+  const std::int32_t* irec = s.IREC.data();  // IREC(1..MR)
+  bool all = true;
+  for (std::int32_t j = 0; j < s.MR; ++j) all &= finite_at(irec[j]);
+  if (all) return -1;
+  for (std::int32_t j = 0; j < s.MR; ++j) {
+    if (!finite_at(irec[j])) return j;
+  }
+  return -1;
+}
 
 template <class Items>
 void write_record(textio::OutChannel& ch, const Store& s, std::int32_t itile, Items items) {
@@ -20,6 +42,25 @@ void write_record(textio::OutChannel& ch, const Store& s, std::int32_t itile, It
 }
 
 }  // namespace
+
+void check_receivers(Store& s, std::int32_t itile) {
+  const auto check = [&s, itile](bool requested, const textio::OutChannel& file, auto finite_at) {
+    if (!requested) return;
+    const std::int32_t j = first_not_finite(s, finite_at);
+    if (j >= 0) refuse_result(s, itile, file, s.IREC.data()[j]);
+  };
+  const float* acc = s.ACC.at(0);
+  const float* v = s.V.at(0);
+  const float* u = s.U.at(0);
+  const float* eps = s.EPS.at(0);
+  const float* sig = s.SIG.at(0);
+  check(s.KEY_TLA, s.out_a, [acc](std::int32_t k) { return std::isfinite(acc[k]); });
+  check(s.KEY_TLV, s.out_v, [v](std::int32_t k) { return std::isfinite(v[k]); });
+  check(s.KEY_TLD, s.out_d, [u](std::int32_t k) { return std::isfinite(u[k]); });
+  check(s.KEY_TLSS, s.out_ss, [eps, sig](std::int32_t k) {
+    return std::isfinite(strain_item(eps[k])) && std::isfinite(stress_item(sig[k]));
+  });
+}
 
 void write_tla(Store& s, std::int32_t itile) {
   const float* acc = s.ACC.at(0);
@@ -37,11 +78,10 @@ void write_tld(Store& s, std::int32_t itile) {
 }
 
 void write_tlss(Store& s, std::int32_t itile) {
-  // strain in per cent, stress in thousands of its unit
   const float* eps = s.EPS.at(0);
   const float* sig = s.SIG.at(0);
   write_record(s.out_ss, s, itile, [eps, sig](textio::FormattedRecord& r, std::int32_t k) {
-    r.r(eps[k] * 100.0f).r(sig[k] * 0.001f);
+    r.r(strain_item(eps[k])).r(stress_item(sig[k]));
   });
 }
 

@@ -87,13 +87,6 @@ std::int32_t step_to(const float* xa, std::int32_t n, float x, std::int32_t klo)
   return klo;
 }
 
-bool never_decreases(const float* xa, std::int32_t n) {
-  for (std::int32_t i = 1; i < n; ++i) {
-    if (!(xa[i] <= xa[i + 1])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 float splint(const float* xa, const float* ya, const float* y2a, std::int32_t n, float x,
@@ -148,6 +141,15 @@ void open_sr_file(Store& s) {
     textio::read_free(src, {textio::item(t[j]), textio::item(f[j])});
   }
   src.close();
+  // The times increase strictly: the spline divides by the width of every
+  // interval, as the run's arithmetic forms it (a width that flushes to
+  // zero counts as none).
+  for (std::int32_t j = 1; j < ntf; ++j) {
+    if (!(t[j + 1] - t[j] > 0.0f)) {
+      refuse_real(s, "STF.DAT TIME " + std::to_string(j + 1), t[j + 1],
+                  "> TIME " + std::to_string(j));
+    }
+  }
 
   // NSTF: the floor of the single-precision quotient. A quotient beyond the
   // 32-bit range asks for more samples than can be held; one below it gives
@@ -177,15 +179,13 @@ void open_sr_file(Store& s) {
   OffsetArray<float>* const series[] = {&s.UINC0, &s.UINC1, &s.UINC2, &s.UINC3, &s.UINC4, &s.UINC5};
   for (OffsetArray<float>* u : series) obtain(*u, 1, samples);
 
-  // Each evaluation is splint's. Over times that never decrease, the
-  // interval of each sample is found by stepping from that of the sample
-  // before (the same interval as the bisection, in a few steps).
+  // Each evaluation is splint's. Over the increasing times, the interval of
+  // each sample is found by stepping from that of the sample before (the
+  // same interval as the bisection, in a few steps).
   const float* const y2 = y2f.at(0);
-  const bool ordered = never_decreases(t, ntf);
   std::int32_t near[6] = {1, 1, 1, 1, 1, 1};
   const auto value = [&](float x, std::int32_t k) {
-    return ordered ? splint_from(t, f, y2, ntf, x, near[k], s.console)
-                   : splint(t, f, y2, ntf, x, s.console);
+    return splint_from(t, f, y2, ntf, x, near[k], s.console);
   };
   const float travel = s.KEY_RIGID ? 0.0f : s.H / s.VEL;
   for (std::int32_t j = 1; j <= s.NSTF; ++j) {

@@ -84,6 +84,7 @@ void time_loop(Store& s) {
     update_displacement(s);
 
     if (every != 0 && step % every == 0) {
+      check_receivers(s, itile);
       if (s.KEY_TLA) write_tla(s, itile);
       if (s.KEY_TLV) write_tlv(s, itile);
       if (s.KEY_TLD) write_tld(s, itile);

@@ -118,13 +118,17 @@ std::string element(const char* name, std::int32_t j) {
   return std::string(name) + "(" + std::to_string(j) + ")";
 }
 
-// Refuses a curve the law cannot follow: one line on standard error, exit 1.
-[[noreturn]] void refuse(const std::string& why) {
+// An own check ends the run: every record written so far handed over, then
+// one line on standard error, exit 1.
+[[noreturn]] void stop(const std::string& line) {
   textio::OutChannel::flush_all();
-  std::fprintf(stderr, "strainpath: invalid curve in \"input.txt\": %s\n", why.c_str());
+  std::fprintf(stderr, "strainpath: %s\n", line.c_str());
   std::fflush(stderr);
   throw textio::RunEnd{1};
 }
+
+// Refuses a curve the law cannot follow.
+[[noreturn]] void refuse(const std::string& why) { stop("invalid curve in \"input.txt\": " + why); }
 
 // Every point assigned and finite, consecutive strains distinct, the slopes
 // finite and, but for the last segment, non-zero: the rebuild divides by them.
@@ -213,7 +217,15 @@ void run() {
   }
   set_up_point(p);
   step_loop(p, eps.data(), sig.data(), nrec);
-  for (std::int64_t j = 0; j <= nrec; ++j) textio::FreeRecord(output).real(eps[j]).real(sig[j]).end();
+  // The records up to the first stress that is not finite: that one ends
+  // the run (every strain, as read, is finite).
+  for (std::int64_t j = 0; j <= nrec; ++j) {
+    if (!std::isfinite(sig[j])) {
+      stop("stress not finite at EPS(" + std::to_string(j) + ") = " + show(eps[j]) + ", value " +
+           std::to_string(j + 1) + " of \"deformacia.txt\"");
+    }
+    textio::FreeRecord(output).real(eps[j]).real(sig[j]).end();
+  }
   output.close();
   const float end = textio::processor_time();
   textio::FreeRecord(console).text("Cas programu:").real(end - start).text("sekund").end();

@@ -233,7 +233,9 @@ TEST(BadInputs, ModelAndSourceFiles) {
       {"model value not a number", model(kNode + "2.0 1e-3 20 2e-3 4O\n" + kLinear), 2,
        report("value is not a number of its kind", 14, "MODEL", ", record 2, text \"4O\"")},
       {"model density zero", model(kNode + kNode + "1.8 5e4\n0 5e4\n" + kLinear.substr(16)), 1,
-       invalid("NODE 3 DENSITY", "  0.0000000E+00", "A NONZERO VALUE")},
+       invalid("NODE 3 DENSITY", "  0.0000000E+00", "A VALUE > 0")},
+      {"model density negative", model(kNode + kNode + "1.8 5e4\n-1.8 5e4\n" + kLinear.substr(16)),
+       1, invalid("NODE 3 DENSITY", "  -1.800000    ", "A VALUE > 0")},
       {"backbone strains equal", model(kNode + "2.0 1e-3 20 1e-3 40\n" + kLinear), 1,
        invalid("NODE 1 STRAIN 2", "  1.0000000E-03", "/= STRAIN 1")},
       {"backbone slope zero", model("2.0 1e-3 0 2e-3 40\n" + kNode + kLinear), 1,
@@ -245,6 +247,10 @@ TEST(BadInputs, ModelAndSourceFiles) {
       {"source file of one pair", stf("0 0\n"), 1, refused_pairs + i12(1) + " NEEDS 2 TO 700001"},
       {"source file of a pair and a half", stf("0 0\n0.01\n"), 1,
        refused_pairs + i12(1) + " NEEDS 2 TO 700001"},
+      {"source times equal", stf("0 0\n1 1\n1 2\n2 3\n"), 1,
+       invalid("STF.DAT TIME 3", "   1.000000    ", "> TIME 2")},
+      {"source time going back", stf("0 0\n1 1\n2 2\n1.5 3\n"), 1,
+       invalid("STF.DAT TIME 4", "   1.500000    ", "> TIME 3")},
       {"source value not a number", stf("0 0\n0.01 x\n"), 2,
        report("value is not a number of its kind", 10, "STF.DAT", ", record 2, text \"x\"")},
       {"source file of 700,002 pairs",
@@ -317,6 +323,103 @@ TEST(BadInputs, RefusedJobValues) {
        1, invalid("MT1", i12(0), "1 OR MORE IN RIGID-BASE MODE")},
       {"MT1 below 1 up to NSTF with a plane wave", control("MT1=0, MT2=3"), 1,
        invalid("MT1", i12(0), "1 OR MORE WHEN MT1 <= NSTF = 9")},
+      // The linear nodes travel at sqrt(5e4/1.8) = 166.67 per unit of time,
+      // the stiffest: DT = 0.005143 gives them the Courant number 0.85717,
+      // just over 6/7, and the first of them is named; DT = 0.005142 gives
+      // 0.857, just under, and the job runs.
+      {"Courant number just over 6/7", control("DT=0.005143"), 1,
+       invalid("NODE 2 COURANT NUMBER", "  0.8571666    ", "6/7 OR LESS")},
+      {"Courant number just under 6/7", control("DT=0.005142"), 0, " /"},
+      // Node 1's second segment, of slope 1.5e6 over a density of 2, is the
+      // stiffest its law can follow (the first has 2e4).
+      {"Courant number of a nonlinear node's stiffest segment",
+       [](Job& j) { j.model = kNode + "2.0 1e-3 20 2e-3 1520\n" + kLinear; }, 1,
+       invalid("NODE 1 COURANT NUMBER", "  0.8660254    ", "6/7 OR LESS")},
+      // In rigid-base mode node MZ moves with the input: its modulus enters
+      // no row.
+      {"rigid base stiffer than the limit",
+       [](Job& j) {
+         j.group("SOURCE", "&SOURCE KEY_RIGID=T /");
+         j.model = kNode + kNode + kLinear.substr(0, kLinear.size() - 8) + "1.8 5e9\n";
+       },
+       0, " /"},
+  };
+  for (const Row& r : rows) run_row(r);
+}
+
+// A run whose receiver records would hold a value that is not finite ends
+// at the first such step: the record names the step, the file and the
+// receiver node; each file keeps the records of the steps before it and
+// none of that step. The jobs write all four files on every step.
+TEST(BadInputs, RunsEndAtTheFirstStepWhoseRecordsAreNotFinite) {
+  const auto all_files = [](Job& j, const std::string& control) {
+    j.group("KEYS", "&KEYS KEY_TLA=T, KEY_TLV=T, KEY_TLD=T, KEY_TLSS=T /");
+    j.group("CONTROLDATA", "&CONTROLDATA " + control + " /");
+  };
+  const auto stopped = [](int step, const std::string& file, int node) {
+    return " RESULT NOT FINITE: STEP " + std::to_string(step) + ", " + file + ", NODE " +
+           std::to_string(node);
+  };
+  // Records of steps 1..step-1 in every file, each of finite values, and the
+  // log's line of the step itself before the record.
+  const auto kept = [](int step) {
+    return [step](const std::filesystem::path& d) {
+      for (const char* f : {"BAD_A.DAT", "BAD_V.DAT", "BAD_D.DAT", "BAD_SS.DAT"}) {
+        const std::string bytes = read_file(d / f);
+        std::size_t records = 0;
+        for (char c : bytes) records += c == '\n';
+        EXPECT_EQ(records, static_cast<std::size_t>(step - 1)) << f;
+        EXPECT_EQ(bytes.find_first_of("NI"), std::string::npos) << f << ": a NaN or an Infinity";
+      }
+      const std::string log = read_file(d / "BAD.LOG");
+      const std::size_t end = log.rfind("\r\n", log.size() - 3);  // before the record
+      const std::size_t start = log.rfind("\r\n", end - 1) + 2;
+      const std::string num = std::to_string(step);
+      EXPECT_EQ(log.substr(start, 7), std::string(6 - num.size(), ' ') + num + " ")
+          << "the step line before the record: " << log.substr(start);
+    };
+  };
+  const Row rows[] = {
+      // A ramp to 1e36: the incident strain's stress overflows in the first
+      // step at the input rows, by receiver node 5, before it reaches node 0.
+      {"a source value that overflows",
+       [&](Job& j) {
+         all_files(j, "MT1=1, MT2=20, MZ=10, H=1.0, DT=0.001, VEL=500");
+         j.stf = "0 0\n1 1e36\n";
+       },
+       1, stopped(1, "BAD_A.DAT", 5), "", {}, kept(1)},
+      // The base accelerates at 1e36: its velocity and displacement stay
+      // finite, but the stress of its half node, the strain of the layer's
+      // first point under the moving base times the modulus, overflows. The
+      // strain and stress file is the last written, so the records of the
+      // step in the three files before it are held back too.
+      {"a rigid base driven so hard that the stress under it overflows",
+       [&](Job& j) {
+         all_files(j, "MT1=1, MT2=200, MZ=10, H=1.0, DT=0.001");
+         j.group("SOURCE", "&SOURCE KEY_RIGID=T /");
+         j.group("REC", "&REC MR=1 /");
+         j.receivers = "10\n";
+         j.stf = "0 1e36\n1 1e36\n";
+       },
+       1, stopped(118, "BAD_SS.DAT", 10), "", {}, kept(118)},
+      // Density 3e33 and modulus 3e38 travel at 316 (Courant number 0.32);
+      // a strain over 1.1 overflows the stress.
+      {"a modulus so large that the stress overflows",
+       [&](Job& j) {
+         all_files(j, "MT1=1, MT2=100, MZ=10, H=1.0, DT=0.001, VEL=500");
+         j.model = kNode + kNode;
+         for (int k = 2; k <= 10; ++k) j.model += "3e33 3e38\n";
+       },
+       1, stopped(2, "BAD_A.DAT", 0), "", {}, kept(2)},
+      // Every node linear at the Courant number 0.8165, under 6/7 but over
+      // the free surface's own limit: the top grows until it overflows.
+      {"a free surface over an absorbing layer at the Courant number 0.8165",
+       [&](Job& j) {
+         all_files(j, "MT1=1, MT2=20000, MZ=10, H=1.0, DT=0.004899, VEL=500");
+         j.group("NONLIN", "&NONLIN N=1, L_NL=0 /");
+         j.model = "1.8 5e4\n1.8 5e4\n" + kLinear;
+       },
+       1, stopped(1321, "BAD_A.DAT", 0), "", {}, kept(1321)},
   };
   for (const Row& r : rows) run_row(r);
 }

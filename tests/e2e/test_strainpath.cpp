@@ -144,6 +144,20 @@ TEST(Strainpath, RefusesCurveTheLawCannotFollow) {
   }
 }
 
+// The first stress that is not finite ends the run: one line on standard
+// error names the history entry, "output.txt" keeps the records before it.
+TEST(Strainpath, StressThatIsNotFiniteEndsTheRun) {
+  // Slopes 10 and 10: the strain 1e38 on segment 1 gives a stress of 1e39.
+  harness::TempDir dir;
+  harness::Result r =
+      run(dir, "1\n&PARAMETRE EY = 0, 1, 2, SY = 0, 10, 20 /\n", "0\n0.5\n2\n1e38\n3\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "strainpath: stress not finite at EPS(3) = 1e+38, value 4 of \"deformacia.txt\"\n");
+  EXPECT_EQ(dir.read("output.txt"), kOut[0] + rec("  0.5000000       5.000000    ") +
+                                        rec("   2.000000       20.00000    "));
+}
+
 TEST(Strainpath, ReadErrorsEndWithTheErrorReport) {
   struct Case {
     const char* what;
