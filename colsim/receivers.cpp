@@ -18,14 +18,9 @@ float strain_item(float eps) { return eps * 100.0f; }
 float stress_item(float sig) { return sig * 0.001f; }
 
 // The first receiver j (0-based) whose items would not be finite, or -1.
-// The common case, every item finite, is one pass without a branch per
-// receiver.
 template <class Finite>
 std::int32_t first_not_finite(const Store& s, Finite finite_at) {
   const std::int32_t* irec = s.IREC.data();  // IREC(1..MR)
-  bool all = true;
-  for (std::int32_t j = 0; j < s.MR; ++j) all &= finite_at(irec[j]);
-  if (all) return -1;
   for (std::int32_t j = 0; j < s.MR; ++j) {
     if (!finite_at(irec[j])) return j;
   }
@@ -44,16 +39,37 @@ void write_record(textio::OutChannel& ch, const Store& s, std::int32_t itile, It
 }  // namespace
 
 void check_receivers(Store& s, std::int32_t itile) {
-  const auto check = [&s, itile](bool requested, const textio::OutChannel& file, auto finite_at) {
-    if (!requested) return;
-    const std::int32_t j = first_not_finite(s, finite_at);
-    if (j >= 0) refuse_result(s, itile, file, s.IREC.data()[j]);
-  };
   const float* acc = s.ACC.at(0);
   const float* v = s.V.at(0);
   const float* u = s.U.at(0);
   const float* eps = s.EPS.at(0);
   const float* sig = s.SIG.at(0);
+  const std::int32_t* irec = s.IREC.data();
+  // First one sum per quantity over the receivers: an infinity or a NaN
+  // carries through every sum, so a sum that is finite clears all its
+  // values; a sum may also overflow from finite values, and only then are
+  // the values looked at one by one. The strain is summed by magnitude, so
+  // that the sum times 100 overflows whenever one strain times 100 does.
+  float sum_acc = 0.0f, sum_v = 0.0f, sum_u = 0.0f, sum_eps = 0.0f, sum_sig = 0.0f;
+  for (std::int32_t j = 0; j < s.MR; ++j) {
+    const std::int32_t k = irec[j];
+    sum_acc += acc[k];
+    sum_v += v[k];
+    sum_u += u[k];
+    sum_eps += std::fabs(eps[k]);
+    sum_sig += sig[k];
+  }
+  const bool suspect =
+      (s.KEY_TLA && !std::isfinite(sum_acc)) || (s.KEY_TLV && !std::isfinite(sum_v)) ||
+      (s.KEY_TLD && !std::isfinite(sum_u)) ||
+      (s.KEY_TLSS && !(std::isfinite(strain_item(sum_eps)) && std::isfinite(sum_sig)));
+  if (!suspect) [[likely]] return;
+
+  const auto check = [&s, itile](bool requested, const textio::OutChannel& file, auto finite_at) {
+    if (!requested) return;
+    const std::int32_t j = first_not_finite(s, finite_at);
+    if (j >= 0) refuse_result(s, itile, file, s.IREC.data()[j]);
+  };
   check(s.KEY_TLA, s.out_a, [acc](std::int32_t k) { return std::isfinite(acc[k]); });
   check(s.KEY_TLV, s.out_v, [v](std::int32_t k) { return std::isfinite(v[k]); });
   check(s.KEY_TLD, s.out_d, [u](std::int32_t k) { return std::isfinite(u[k]); });
