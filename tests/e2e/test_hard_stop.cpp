@@ -2,10 +2,12 @@
 // are killed (SIGKILL) part-way, and every file they wrote is checked record
 // by record. Each must hold a prefix of whole records, each with its CR LF:
 // a receiver file and "output.txt" byte for byte the start of what a whole
-// run writes, the log and the console whole step lines in order. And the
-// records of roughly the last second of work must be on disk: the channels
-// hand their records over by volume and about once a second, never per
-// field.
+// run writes, the log and the console whole step lines in order. SIGKILL
+// cannot be held off: a hand-over that is in the kernel when it lands may
+// end cut, at a page boundary only, and the part of a record there is not
+// counted. And the records of roughly the last second of work must be on
+// disk: the channels hand their records over by volume and about once a
+// second, never per field.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -69,6 +71,16 @@ Stopped kill_now(pid_t pid) {
   return s;
 }
 
+// The whole records of a killed file: all of it, or, when the kill cut the
+// hand-over that was in the kernel, what lies before the cut record. Such a
+// cut is only at a multiple of 4096 bytes.
+std::string whole_records(const std::string& bytes, const std::string& name) {
+  if (bytes.empty() || bytes.back() == '\n') return bytes;
+  EXPECT_EQ(bytes.size() % 4096, 0u) << name << " is cut off a page boundary";
+  const std::size_t lf = bytes.rfind('\n');
+  return lf == std::string::npos ? std::string() : bytes.substr(0, lf + 1);
+}
+
 // The start of `whole` that holds n records.
 std::string first_records(const std::string& whole, std::size_t n) {
   std::size_t at = 0;
@@ -111,27 +123,63 @@ struct StepLine {
   long itile;
   double cpu;
 };
+constexpr std::size_t kStepLine = 46;  // without its CR LF
+StepLine step_of(const std::string& line) {
+  return {std::stol(line.substr(0, 6)), std::stod(line.substr(7, 10))};
+}
+
+// Waits until the log on disk shows, in its last step line, `work` seconds of
+// processor time after the step that wrote the first receiver records; false
+// after `bound`. Under load the run gets less processor time than the wall
+// clock passes, so the wait is on the log, not on a clock.
+bool wait_for_work(const harness::TempDir& d, double work, std::chrono::seconds bound) {
+  const auto until = std::chrono::steady_clock::now() + bound;
+  double first = -1.0;  // processor time at step kEvery
+  while (std::chrono::steady_clock::now() < until) {
+    const std::string log = d.read("LONG.LOG");
+    if (first < 0.0) {
+      const std::string want = std::to_string(kEvery);
+      for (std::size_t at = 0, lf; (lf = log.find('\n', at)) != std::string::npos; at = lf + 1) {
+        const std::string line = log.substr(at, lf - at);
+        if (line.size() == kStepLine + 1 && line.compare(6 - want.size(), want.size(), want) == 0 &&
+            line.find_first_not_of(' ') == 6 - want.size()) {
+          first = step_of(line).cpu;
+          break;
+        }
+      }
+    }
+    const std::size_t end = log.rfind('\n');
+    if (first >= 0.0 && end != std::string::npos && end > kStepLine + 1) {
+      const std::string last = log.substr(end - kStepLine - 1, kStepLine);
+      if (log[end - kStepLine - 2] == '\n' && step_of(last).cpu >= first + work) return true;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return false;
+}
 
 TEST(HardStop, KilledColsimLeavesWholeRecordsUpToAboutTheLastSecond) {
   harness::TempDir d;
   write_long_job(d, 100000000);
   const pid_t pid = start(d, COLSIM_EXE);
-  // Part-way: two seconds after the first 64 KiB of step lines are on disk.
-  ASSERT_TRUE(wait_for(d, "LONG.LOG", 1 << 16));
-  std::this_thread::sleep_for(2000ms);
+  // Part-way: once the log shows two seconds of work after the first
+  // receiver records, enough to tell what must have reached the disk.
+  const bool worked = wait_for_work(d, 2.0, 600s);
   const Stopped stop = kill_now(pid);
+  ASSERT_TRUE(worked) << "the log never showed two seconds of work";
   ASSERT_EQ(stop.signal, SIGKILL);
 
   // The log: the set-up records, then only whole step lines, one a step
   // from step 1 on, none missing.
-  const std::vector<std::string> log = records::split(d.read("LONG.LOG"), "LONG.LOG");
+  const std::vector<std::string> log =
+      records::split(whole_records(d.read("LONG.LOG"), "LONG.LOG"), "LONG.LOG");
   const std::regex step_line(R"( *\d+ +\d+\.\d\d [ \d]{4}[ \d]{3}[ \d]{3}[ \d-]{5}[ \d]{9}[ \d]{4})");
   std::vector<StepLine> steps;
   for (const std::string& r : log) {
-    const bool is_step = r.size() == 46 && std::regex_match(r, step_line);
+    const bool is_step = r.size() == kStepLine && std::regex_match(r, step_line);
     if (!steps.empty() || is_step) {
       ASSERT_TRUE(is_step) << "after " << steps.size() << " steps: " << r;
-      steps.push_back({std::stol(r.substr(0, 6)), std::stod(r.substr(7, 10))});
+      steps.push_back(step_of(r));
       ASSERT_EQ(steps.back().itile, static_cast<long>(steps.size()));
     }
   }
@@ -141,7 +189,8 @@ TEST(HardStop, KilledColsimLeavesWholeRecordsUpToAboutTheLastSecond) {
   EXPECT_GE(steps.back().cpu, stop.cpu - 2.5) << "the log lags the work";
 
   // The console: three records a step, the last steps whole.
-  const std::vector<std::string> console = records::split(d.read("console.txt"), "console");
+  const std::vector<std::string> console =
+      records::split(whole_records(d.read("console.txt"), "console"), "console");
   long itile = 0;
   for (const std::string& r : console) {
     if (r.rfind(" ITILE=", 0) == 0) {
@@ -157,7 +206,7 @@ TEST(HardStop, KilledColsimLeavesWholeRecordsUpToAboutTheLastSecond) {
   std::vector<std::string> killed;
   std::size_t most = 0;
   for (const char* n : names) {
-    killed.push_back(d.read(n));
+    killed.push_back(whole_records(d.read(n), n));
     const std::size_t count = records::split(killed.back(), n).size();
     most = std::max(most, count);
     // On disk: the steps up to about a second and a half before the log's
@@ -198,7 +247,7 @@ TEST(HardStop, KilledStrainpathLeavesTheFirstRecordsOfOutput) {
   std::this_thread::sleep_for(20ms);
   const Stopped stop = kill_now(pid);
   ASSERT_EQ(stop.signal, SIGKILL) << "the run ended before the kill";
-  const std::string killed = d.read("output.txt");
+  const std::string killed = whole_records(d.read("output.txt"), "output.txt");
   const std::size_t n = records::split(killed, "output.txt").size();
   EXPECT_GT(n, 0u);
   EXPECT_EQ(d.read("console.txt"), "");
