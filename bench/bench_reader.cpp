@@ -2,10 +2,14 @@
 // nodes (density and shear modulus per record), a source signal of 700,001
 // time-value pairs, and a strain history of 10^7 records read the way the
 // strain-path tool reads it (a counting pass of one value per record, then
-// one read of the whole array).
+// one read of the whole array). The readers alone work on bytes in memory;
+// the "File" benchmarks open the file in the system's file cache each time,
+// so that they count what the channel costs to take the file in as well.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,12 +41,37 @@ std::string make_records(std::size_t records, int per_record, unsigned seed) {
   return s;
 }
 
-void read_pairs(benchmark::State& state, std::size_t records) {
-  const std::string file = make_records(records, 2, 1);
+// The channel on the bytes: from memory, or from a file of these bytes that
+// each iteration opens again (the file is written once, under the system's
+// temporary directory).
+struct Source {
+  std::string bytes;
+  std::filesystem::path path;  // empty: read from memory
+
+  Source(std::string b, const char* name, bool from_file) : bytes(std::move(b)) {
+    if (!from_file) return;
+    path = std::filesystem::temp_directory_path() / ("colsim_bench_reader_" + std::string(name));
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  ~Source() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove(path, ec);
+  }
+  void open(textio::InChannel& ch, int unit) const {
+    if (path.empty()) {
+      if (!ch.is_open()) ch.open_memory(unit, "memory", bytes);
+      ch.rewind();
+    } else {
+      ch.open(unit, path.string(), textio::OpenStatus::old_file);
+    }
+  }
+};
+
+void read_pairs(benchmark::State& state, std::size_t records, bool from_file) {
+  const Source src(make_records(records, 2, 1), "pairs", from_file);
   textio::InChannel ch;
-  ch.open_memory(14, "model.dat", file);
   for (auto _ : state) {
-    ch.rewind();
+    src.open(ch, 14);
     float a = 0, b = 0, sum = 0;
     for (std::size_t k = 0; k < records; ++k) {
       textio::read_free(ch, {textio::item(a), textio::item(b)});
@@ -51,20 +80,20 @@ void read_pairs(benchmark::State& state, std::size_t records) {
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * src.bytes.size()));
 }
 
-void BM_ModelFile1e6Nodes(benchmark::State& state) { read_pairs(state, 1'000'000); }
-void BM_SourceFile700001Pairs(benchmark::State& state) { read_pairs(state, 700'001); }
+void BM_ModelFile1e6Nodes(benchmark::State& state) { read_pairs(state, 1'000'000, false); }
+void BM_SourceFile700001Pairs(benchmark::State& state) { read_pairs(state, 700'001, false); }
+void BM_ModelFile1e6NodesFile(benchmark::State& state) { read_pairs(state, 1'000'000, true); }
 
-void BM_StrainHistory1e7(benchmark::State& state) {
+void strain_history(benchmark::State& state, bool from_file) {
   const std::size_t records = 10'000'000;
-  const std::string file = make_records(records, 1, 2);
+  const Source src(make_records(records, 1, 2), "history", from_file);
   textio::InChannel ch;
-  ch.open_memory(2, "deformacia.txt", file);
   std::vector<float> eps;
   for (auto _ : state) {
-    ch.rewind();
+    src.open(ch, 2);
     std::int32_t nrec = -1;
     float x = 0;
     while (textio::try_read_free(ch, {textio::item(x)}) != textio::kIostatEnd) ++nrec;
@@ -74,13 +103,18 @@ void BM_StrainHistory1e7(benchmark::State& state) {
     benchmark::DoNotOptimize(eps.data());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * src.bytes.size()));
 }
+
+void BM_StrainHistory1e7(benchmark::State& state) { strain_history(state, false); }
+void BM_StrainHistory1e7File(benchmark::State& state) { strain_history(state, true); }
 
 }  // namespace
 
 BENCHMARK(BM_ModelFile1e6Nodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SourceFile700001Pairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrainHistory1e7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelFile1e6NodesFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrainHistory1e7File)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

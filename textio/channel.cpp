@@ -9,9 +9,11 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "textio/error.h"
 
@@ -217,6 +219,57 @@ void OutChannel::flush_all_checked() {
 
 InChannel::~InChannel() { close(); }
 
+namespace {
+
+// The mapped input files, for the handler of SIGBUS: a file cut short while
+// it is mapped makes every page beyond its new end fault. The handler puts
+// zero pages in place of the rest of the mapping, so the reader goes on and
+// fails on the zero bytes (never a part of a value), and the reader's failure
+// then reports the file cut short (InChannel::check_whole). A few files are
+// open at once; a file that finds the table full is read instead.
+struct Mapping {
+  char* volatile begin;
+  volatile std::size_t size;
+};
+Mapping g_mappings[8];
+std::size_t g_page = 4096;
+
+void on_bus_error(int, siginfo_t* info, void*) {
+  char* const at = static_cast<char*>(info->si_addr);
+  for (const Mapping& m : g_mappings) {
+    char* const b = m.begin;
+    const std::size_t n = m.size;
+    if (!b || at < b || at >= b + n) continue;
+    // (mmap is a plain system call, safe in a signal handler.)
+    char* const page = b + static_cast<std::size_t>(at - b) / g_page * g_page;
+    if (::mmap(page, static_cast<std::size_t>(b + n - page), PROT_READ,
+               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED)
+      return;  // the load is made again, and reads zero
+    break;
+  }
+  // Not a page of a mapped input file: the default action, when the
+  // instruction faults again.
+  ::signal(SIGBUS, SIG_DFL);
+}
+
+// The slot of a new mapping, with the handler in place; null when full.
+Mapping* enlist_mapping() {
+  static const bool installed = [] {
+    g_page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    struct sigaction sa {};
+    sa.sa_sigaction = on_bus_error;
+    sa.sa_flags = SA_SIGINFO;
+    sigemptyset(&sa.sa_mask);
+    return ::sigaction(SIGBUS, &sa, nullptr) == 0;
+  }();
+  if (!installed) return nullptr;
+  for (Mapping& m : g_mappings)
+    if (!m.begin) return &m;
+  return nullptr;
+}
+
+}  // namespace
+
 void InChannel::open(int unit, std::string name, OpenStatus status) {
   close();
   unit_ = unit;
@@ -240,13 +293,17 @@ void InChannel::open(int unit, std::string name, OpenStatus status) {
     throw IoError(ErrorKind::open_failed, unit_, name_, 0, "is a directory");
   }
   bool mapped = false;
-  if (S_ISREG(st.st_mode) && st.st_size > 0) {
-    void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  Mapping* slot = S_ISREG(st.st_mode) && st.st_size > 0 ? enlist_mapping() : nullptr;
+  if (slot) {
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (p != MAP_FAILED) {
       map_ = p;
-      map_size_ = static_cast<std::size_t>(st.st_size);
+      map_size_ = size;
       data_ = static_cast<const char*>(p);
-      size_ = map_size_;
+      size_ = size;
+      slot->size = size;
+      slot->begin = static_cast<char*>(p);
       mapped = true;
     }
   }
@@ -267,8 +324,10 @@ void InChannel::open(int unit, std::string name, OpenStatus status) {
     }
     data_ = owned_.data();
     size_ = owned_.size();
+    ::close(fd);
+  } else {
+    fd_ = fd;  // kept, to tell a file cut short
   }
-  ::close(fd);
   open_ = true;
   pos_ = 0;
   record_ = 1;
@@ -287,7 +346,13 @@ void InChannel::open_memory(int unit, std::string name, std::string_view bytes) 
 }
 
 void InChannel::close() noexcept {
-  if (map_) ::munmap(map_, map_size_);
+  if (map_) {
+    for (Mapping& m : g_mappings)
+      if (m.begin == map_) m.begin = nullptr;
+    ::munmap(map_, map_size_);
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
   map_ = nullptr;
   map_size_ = 0;
   owned_.clear();
@@ -297,6 +362,12 @@ void InChannel::close() noexcept {
   pos_ = 0;
   record_ = 1;
   open_ = false;
+}
+
+void InChannel::check_whole() const {
+  struct stat st {};
+  if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && static_cast<std::uintmax_t>(st.st_size) < map_size_)
+    throw IoError(ErrorKind::read_failed, unit_, name_, 0, "the file was cut short while it was read");
 }
 
 void InChannel::rewind() noexcept {

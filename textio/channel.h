@@ -8,7 +8,10 @@
 //
 // InChannel gives the readers of freefmt.h and namelist.h the bytes of a file
 // as one contiguous view, record by record; on input a record ends at a line
-// feed and a carriage return just before it is not part of the record.
+// feed and a carriage return just before it is not part of the record. A
+// regular file is mapped; one cut short while it is read shows zero bytes
+// where its pages are gone, and the reader that meets them reports the file
+// cut short (check_whole) instead of a malformed value.
 #pragma once
 
 #include <cstddef>
@@ -144,6 +147,11 @@ class InChannel {
   // position is then at the end).
   bool next_record() noexcept;
 
+  // Throws IoError(read_failed) naming the unit and the file when the mapped
+  // file is now shorter than when it was opened. The readers call it when a
+  // read fails, and after the reads that could take zero bytes as a value.
+  void check_whole() const;
+
  private:
   int unit_ = 0;
   std::string name_;
@@ -154,6 +162,7 @@ class InChannel {
   std::int64_t record_ = 1;
   void* map_ = nullptr;       // mmap of a regular file
   std::size_t map_size_ = 0;
+  int fd_ = -1;               // the mapped file, for check_whole
   std::vector<char> owned_;   // copy for memory input or unmappable files
 };
 

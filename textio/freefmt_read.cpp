@@ -174,6 +174,7 @@ void read_free(InChannel& ch, std::span<const Item> items) {
 
 int try_read_free(InChannel& ch, std::span<const Item> items) {
   Outcome r = run_read_keeping(ch, items);
+  if (r.code != Outcome::filled) ch.check_whole();
   switch (r.code) {
     case Outcome::filled: return 0;
     case Outcome::end_of_file: return kIostatEnd;
@@ -191,6 +192,7 @@ std::string read_record_text(InChannel& ch, std::size_t length) {
   std::string s(length, ' ');
   std::copy_n(rec.data(), std::min(length, rec.size()), s.data());
   ch.next_record();
+  ch.check_whole();  // a text takes zero bytes as they are
   return s;
 }
 

@@ -102,6 +102,7 @@ class GroupReader {
       if (ch == '/' || ((ch == '&' || ch == '$') && is_end_mark(c_))) {
         c_.next_record();
         c_.store(ch_);
+        ch_.check_whole();  // a quoted text takes zero bytes as they are
         return;
       }
       assignment();

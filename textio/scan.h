@@ -214,8 +214,11 @@ inline bool store_value(const Item& it, std::int32_t index, const Value& v,
   return false;
 }
 
+// A failed read reports the file cut short when it was (the zero bytes that
+// stand for its lost pages are what failed).
 [[noreturn]] inline void fail(const InChannel& ch, ErrorKind kind, std::int64_t record,
                               std::string_view text) {
+  ch.check_whole();
   throw IoError(kind, ch.unit(), ch.name(), record, std::string(text));
 }
 

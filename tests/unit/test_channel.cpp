@@ -8,6 +8,7 @@
 #include "e2e/harness.h"
 #include "textio/channel.h"
 #include "textio/error.h"
+#include "textio/freefmt.h"
 
 namespace {
 
@@ -94,6 +95,43 @@ TEST(IoError, ReportNamesKindUnitFileRecordAndText) {
   EXPECT_STREQ(b.what(),
                "value is not a number of its kind: unit 12, file \"job.IN\", record 3, text "
                "\"1.x\\x01\"");
+}
+
+// A mapped file cut short between its open and its reading: the read that
+// meets the lost part reports the file cut short, whether the cut leaves a
+// part of a page, a page boundary or nothing; in both forms of the read.
+TEST(InChannel, FileCutShortAfterItsOpenIsReported) {
+  auto dir = std::filesystem::temp_directory_path() / "textio_channel_test";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "cut.txt").string();
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "1.5 2.5\n";
+  const std::string report =
+      "read failed: unit 14, file \"" + path + "\", text \"the file was cut short while it was read\"";
+  for (std::uintmax_t cut : {std::uintmax_t{0}, std::uintmax_t{3 * 4096}, std::uintmax_t{3 * 4096 + 1001},
+                             std::uintmax_t{text.size() - 3}}) {
+    for (bool reporting : {false, true}) {
+      {
+        std::ofstream f(path, std::ios::binary);
+        f << text;
+      }
+      textio::InChannel ch;
+      ch.open(14, path, textio::OpenStatus::old_file);
+      std::filesystem::resize_file(path, cut);
+      float a = 0, b = 0;
+      try {
+        for (int i = 0; i < 100000; ++i) {
+          if (!reporting) textio::read_free(ch, {textio::item(a), textio::item(b)});
+          else if (textio::try_read_free(ch, {textio::item(a), textio::item(b)}) != 0) break;
+        }
+        ADD_FAILURE() << "cut at " << cut << ": read to the end";
+      } catch (const textio::IoError& e) {
+        EXPECT_EQ(e.kind(), textio::ErrorKind::read_failed) << cut;
+        EXPECT_EQ(std::string(e.what()), report) << cut;
+      }
+    }
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace
