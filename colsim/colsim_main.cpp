@@ -61,6 +61,7 @@ void colsim_run(Store& s) {
 int colsim_main() {
   textio::set_flush_to_zero();
   return textio::run_program("colsim", [] {
+    textio::open_standard_descriptors();
     // On the heap: the store holds the spline's fixed work array.
     auto s = std::make_unique<Store>();
     colsim_run(*s);

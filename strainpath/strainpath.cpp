@@ -165,6 +165,7 @@ void allocate(std::vector<T>& v, std::int64_t n, T fill = T{}) {
 }
 
 void run() {
+  textio::open_standard_descriptors();
   textio::InChannel curve, history;
   textio::OutChannel output, console;
   curve.open(kUnitCurve, "input.txt", textio::OpenStatus::unknown);

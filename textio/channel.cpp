@@ -85,7 +85,15 @@ void OutChannel::open(int unit, std::string name, OpenStatus status) {
   // handed over (or the channel is closed), so a run that fails before it
   // writes anything leaves the earlier results in place.
   if (status == OpenStatus::replace || status == OpenStatus::old_file) flags |= O_TRUNC;
+  if (status == OpenStatus::replace) flags |= O_NOFOLLOW;
   int fd = ::open(name_.c_str(), flags, 0644);
+  if (fd < 0 && errno == ELOOP && status == OpenStatus::replace) {
+    // A symbolic link in the file's place is replaced by the new file, never
+    // followed: what it points to stays as it is. O_EXCL fails, rather than
+    // follows, a link put back in between.
+    if (::unlink(name_.c_str()) == 0 || errno == ENOENT)
+      fd = ::open(name_.c_str(), (flags | O_EXCL) & ~O_TRUNC, 0644);
+  }
   if (fd < 0) throw IoError(ErrorKind::open_failed, unit_, name_, 0, std::strerror(errno));
   fd_ = fd;
   truncate_pending_ = false;

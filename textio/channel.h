@@ -27,7 +27,8 @@ enum class OpenStatus {
   old_file,   // must exist
   new_file,   // must not exist; created
   unknown,    // an existing file is used from its start, a missing one is created empty
-  replace,    // created when missing; an existing one is written again from its start
+  replace,    // created when missing; an existing one is written again from its start;
+              // a symbolic link in its place is replaced by the file, never followed
 };
 
 class OutChannel {

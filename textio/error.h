@@ -34,6 +34,7 @@ const char* error_kind_text(ErrorKind kind) noexcept;
 // Unit numbers of the console, as the report names them.
 inline constexpr int kStdinUnit = 5;
 inline constexpr int kStdoutUnit = 6;
+inline constexpr int kStderrUnit = 0;
 
 class IoError : public std::exception {
  public:

@@ -106,6 +106,8 @@ struct Row {
   // What else must hold in the working directory afterwards.
   std::function<void(const std::filesystem::path&)> check = {};
   std::string log = "BAD.LOG";
+  // The program's standard streams.
+  std::string streams = "< /dev/null > out.txt 2> err.txt";
 };
 
 const std::string kProg = "colsim: error: ";
@@ -131,7 +133,7 @@ void run_row(const Row& row) {
   job.write(work);
   if (row.after) row.after(work);
   const std::string cmd = "cd '" + work.string() + "' && " + row.prefix + " timeout 120 '" +
-                          COLSIM_EXE + "' < /dev/null > out.txt 2> err.txt";
+                          COLSIM_EXE + "' " + row.streams;
   const int st = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(st)) << row.what;
   const int status = WEXITSTATUS(st);
@@ -440,6 +442,56 @@ TEST(BadInputs, DirectoriesInPlaceOfFiles) {
       {"job file", {}, 2, report("cannot open file", 12, "BAD.IN", own), "", dir("BAD.IN")},
       {"model file", {}, 2, report("cannot open file", 14, "MODEL", own), "", dir("MODEL")},
       {"source file", {}, 2, report("cannot open file", 10, "STF.DAT", own), "", dir("STF.DAT")},
+  };
+  for (const Row& r : rows) run_row(r);
+}
+
+// Closed standard streams, and a log that is a symbolic link: no file of the
+// job takes the place of a stream, and a link in the log's place is replaced
+// by the log, never followed.
+TEST(BadInputs, ClosedStreamsAndLinksInTheLogsPlace) {
+  namespace fs = std::filesystem;
+  const auto empty_results = [](const fs::path& d) {
+    EXPECT_EQ(read_file(d / "BAD_D.DAT"), "");
+    EXPECT_EQ(read_file(d / "BAD.LOG").find("error"), std::string::npos);
+  };
+  const auto linked = [](const std::string& target) {
+    return [target](const fs::path& d) { fs::create_symlink(target, d / "BAD.LOG"); };
+  };
+  const auto log_is_a_file = [](const fs::path& d) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(d / "BAD.LOG")));
+    EXPECT_EQ(read_file(d / "BAD.LOG").rfind(" LOG_FILE: JOB_NAME =BAD\r\n &NAMES\r\n", 0), 0u);
+  };
+  const std::string valid_end = " /";
+  const Row rows[] = {
+      {"standard input and output closed", {}, 0, valid_end, "", {}, empty_results, "BAD.LOG",
+       "<&- >&- 2> err.txt"},
+      {"all three closed, with a report to make",
+       [](Job& j) { j.model = kNode + "2.0 1e-3 20 2e-3 4O\n" + kLinear; }, 2, "", "", {},
+       empty_results, "BAD.LOG", "<&- >&- 2>&-"},
+      {"log a link to a file of the working directory", {}, 0, valid_end, "",
+       [&](const fs::path& d) {
+         write_file(d / "kept.txt", "kept\n");
+         linked("kept.txt")(d);
+       },
+       [&](const fs::path& d) {
+         log_is_a_file(d);
+         EXPECT_EQ(read_file(d / "kept.txt"), "kept\n");
+       }},
+      {"log a link out of the working directory, to no file", {}, 0, valid_end, "",
+       linked("../elsewhere.LOG"), log_is_a_file},
+      {"log a link to itself", {}, 0, valid_end, "", linked("BAD.LOG"), log_is_a_file},
+      // A log that is a file is written again from its start, in place: a
+      // second name of it shows the new log.
+      {"log a file of two names", {}, 0, valid_end, "",
+       [](const fs::path& d) {
+         write_file(d / "BAD.LOG", std::string(100000, 'x'));
+         fs::create_hard_link(d / "BAD.LOG", d / "other.txt");
+       },
+       [&](const fs::path& d) {
+         log_is_a_file(d);
+         EXPECT_EQ(read_file(d / "other.txt"), read_file(d / "BAD.LOG"));
+       }},
   };
   for (const Row& r : rows) run_row(r);
 }

@@ -74,25 +74,23 @@ TEST(FailedWrite, EndsWithTheReportNamingTheUnitAndTheFile) {
     std::string prefix, out;
     std::string err;
   };
-  const auto log_full = [](const harness::TempDir& d) {
-    std::filesystem::create_symlink("/dev/full", d.file("LAYER.LOG"));
-  };
+  // Every file limited to 1 KiB: the log's first records, the echo of the
+  // job's groups, go beyond it, the report does not. (A link to /dev/full in
+  // the log's place would be replaced by the log.)
+  const std::string log_full = "trap '' XFSZ; ulimit -f 1;";
+  const std::string log_failed =
+      "colsim: error: write failed: unit 11, file \"LAYER.LOG\", text \"File too large\"\n";
   const auto short_job = [](const harness::TempDir& d) {
     write_layer(d, {{"MT2 = 5000", "MT2 = 20"}});
   };
   const Case cases[] = {
-      {"colsim, the log on a full disk, a whole job", COLSIM_EXE,
+      {"colsim, the log beyond the file-size limit, a whole job", COLSIM_EXE, short_job, log_full,
+       "out.txt", log_failed},
+      {"colsim, the log beyond the file-size limit, a job its own check refuses", COLSIM_EXE,
        [&](const harness::TempDir& d) {
-         short_job(d);
-         log_full(d);
+         write_layer(d, {{"'LAYER.MOD'", "'NO.MOD'"}});
        },
-       "", "out.txt", "colsim: error: write failed: unit 11, file \"LAYER.LOG\", " + kFull},
-      {"colsim, the log on a full disk, a job its own check refuses", COLSIM_EXE,
-       [&](const harness::TempDir& d) {
-         write_layer(d, {{"KEY_TLA = T, KEY_TLV = T, KEY_TLD = T, KEY_TLSS = T", "KEY_GEN = T"}});
-         log_full(d);
-       },
-       "", "out.txt", "colsim: error: write failed: unit 11, file \"LAYER.LOG\", " + kFull},
+       log_full, "out.txt", log_failed},
       {"colsim, the console on a full disk", COLSIM_EXE, short_job, "", "/dev/full",
        "colsim: error: write failed: unit 6, file \"standard output\", " + kFull},
       {"colsim, the strain and stress file beyond the file-size limit", COLSIM_EXE,

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   textio::OutChannel out;
-  out.open(32, sink.path(), textio::OpenStatus::replace);
+  out.open(32, sink.path(), textio::OpenStatus::unknown);
   // The data edits in the order the items take them: the list once, then
   // again and again from its reversion point.
   const auto& ops = list->ops();

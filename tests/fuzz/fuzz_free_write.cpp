@@ -21,7 +21,7 @@ MemorySink sink;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   textio::OutChannel out;
-  out.open(11, sink.path(), textio::OpenStatus::replace);
+  out.open(11, sink.path(), textio::OpenStatus::unknown);
   std::size_t p = 0;
   // Records end at a zero kind byte; each item: a kind byte, then its value.
   while (p < size) {

@@ -1,5 +1,7 @@
 // An in-memory file for the writer targets: an output channel opens it by
-// its /proc path (truncating it), and the target reads back what was written.
+// its /proc path with status unknown (which empties it before the first
+// record, and follows the path's link, as status replace does not), and the
+// target reads back what was written.
 #pragma once
 
 #include <sys/mman.h>
