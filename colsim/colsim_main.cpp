@@ -16,8 +16,13 @@ namespace colsim {
 namespace {
 
 // A console label: a free-format record whose only item is the phase's name,
-// written after the phase has returned.
-void label(Store& s, std::string_view phase) { textio::FreeRecord(s.console).text(phase).end(); }
+// written after the phase has returned. The log's records of the phase are
+// handed to the system with it, so that a run killed during a later phase of
+// the set-up (a long model file, a pipe that no one writes) keeps them.
+void label(Store& s, std::string_view phase) {
+  textio::FreeRecord(s.console).text(phase).end();
+  s.log.flush();
+}
 
 }  // namespace
 

@@ -168,9 +168,11 @@ void read_open(Store& s, std::string_view job_name) {
 
   check_job(s);
 
-  // The model file stays open for read_model_par.
+  // The model file stays open for read_model_par. Its open may wait (a pipe
+  // is read whole there): the log's records so far are handed over first.
   const std::string model_name = file_name(s.MO_FILE_NAME);
   require_input(s, model_name, "MO_FILE_NAME", whole(s.MO_FILE_NAME));
+  s.log.flush();
   s.model.open(kUnitModel, model_name, textio::OpenStatus::old_file);
 
   // The requested output files, in this order; each must not exist yet.

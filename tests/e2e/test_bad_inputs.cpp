@@ -4,8 +4,13 @@
 // the unit and the file) and exit status 2. Nothing crashes, nothing hangs,
 // and nothing is written outside the working directory.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +18,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -580,6 +586,138 @@ TEST(BadInputs, NoiseLongLinesAndMemory) {
   rows.insert(rows.end(), std::begin(memory), std::end(memory));
 #endif
   for (const Row& r : rows) run_row(r);
+}
+
+// A run of exe in dir, standard input from /dev/null, standard output and
+// error into "out.txt" and "err.txt", for the tests that act on the run
+// while it goes on.
+pid_t start(const std::filesystem::path& dir, const char* exe) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+      _exit(127);
+    execl(exe, exe, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// The exit status of the run, or minus the signal that ended it.
+int finish(pid_t pid) {
+  int st = 0;
+  if (waitpid(pid, &st, 0) != pid) return -1000;
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -WTERMSIG(st);
+}
+
+// Whether the run has the file mapped, from /proc.
+bool has_mapped(pid_t pid, const std::filesystem::path& file) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  const std::string name = " " + file.string();
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0)
+      return true;
+  return false;
+}
+
+// A file cut short (emptied in place, as `: > file` does) while the program
+// reads it ends the run with the standard error report for its unit and
+// file. The program is stopped once it has the file open, the file is
+// emptied, and the program goes on; the file is long enough that the program
+// needs about a second to read it, and an attempt in which the reading ended
+// first (the run then ends as for the whole file) is made again.
+TEST(BadInputs, FileCutShortWhileItIsRead) {
+  const std::string cut = ", text \"the file was cut short while it was read\"\n";
+  // A model of 10^7 nodes; 4 * 10^6 strains.
+  std::string model, history;
+  for (int k = 0; k < 10000001; ++k) model += "1.8 5e4\n";
+  for (int k = 0; k < 4000000; ++k) history += "0.001\n";
+  struct Case {
+    const char* exe;
+    const char* file;
+    const std::string& bytes;
+    std::string report;
+  } cases[] = {
+      {COLSIM_EXE, "MODEL", model, "colsim: error: read failed: unit 14, file \"MODEL\"" + cut},
+      {STRAINPATH_EXE, "deformacia.txt", history,
+       "strainpath: error: read failed: unit 2, file \"deformacia.txt\"" + cut},
+  };
+  for (const Case& c : cases) {
+    bool cut_while_read = false;
+    for (int attempt = 0; attempt < 10 && !cut_while_read; ++attempt) {
+      harness::TempDir dir;
+      Job job;
+      job.model = c.bytes;
+      job.group("CONTROLDATA", "&CONTROLDATA MT1=1, MT2=0, MZ=10000000, H=1.0, DT=0.001, VEL=500 /");
+      job.group("NONLIN", "&NONLIN N=0, L_NL=0 /");
+      job.write(dir.path());
+      write_file(dir.path() / "input.txt", "2\n&PARAMETRE EY = 0, 1, 3, 7, SY = 0, 4, 6, 7 /\n");
+      write_file(dir.path() / "deformacia.txt", history);
+      const std::filesystem::path file = dir.path() / c.file;
+      const pid_t pid = start(dir.path(), c.exe);
+      int st = 0;
+      bool ended = false;
+      while (!has_mapped(pid, file) && !ended) {
+        ended = waitpid(pid, &st, WNOHANG) == pid;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+      if (ended) continue;
+      kill(pid, SIGSTOP);
+      ASSERT_EQ(waitpid(pid, &st, WUNTRACED), pid);
+      ASSERT_TRUE(WIFSTOPPED(st));
+      std::filesystem::resize_file(file, 0);
+      kill(pid, SIGCONT);
+      const int status = finish(pid);
+      const std::string err = read_file(dir.path() / "err.txt");
+      if (status == 0 && err.empty()) continue;  // read whole before the cut
+      cut_while_read = true;
+      EXPECT_EQ(status, 2) << c.file;
+      EXPECT_EQ(err, c.report);
+      if (c.exe == std::string(COLSIM_EXE)) {
+        const std::string log = read_file(dir.path() / "BAD.LOG");
+        EXPECT_TRUE(log.size() > 4 && log.substr(log.size() - 4) == " /\r\n") << log;
+      }
+    }
+    EXPECT_TRUE(cut_while_read) << c.file << ": read whole before every cut";
+  }
+}
+
+// A run killed while set-up waits on a pipe that no one writes, in place of
+// the model file or of "STF.DAT": the log holds every record the set-up
+// wrote before, the same as the log of the job run with its files. The pipe
+// is opened for writing once the program has it open for reading.
+TEST(BadInputs, RunKilledWhileSetUpWaitsKeepsTheLog) {
+  std::string whole_log;
+  {
+    harness::TempDir dir;
+    Job().write(dir.path());
+    const pid_t pid = start(dir.path(), COLSIM_EXE);
+    ASSERT_EQ(finish(pid), 0);
+    whole_log = read_file(dir.path() / "BAD.LOG");
+  }
+  for (const char* pipe : {"MODEL", "STF.DAT"}) {
+    harness::TempDir dir;
+    Job().write(dir.path());
+    const std::filesystem::path fifo = dir.path() / pipe;
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const pid_t pid = start(dir.path(), COLSIM_EXE);
+    int writer = -1;
+    for (int i = 0; i < 60000 && writer < 0; ++i) {
+      writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // fails until there is a reader
+      if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(writer, 0) << pipe;
+    EXPECT_EQ(read_file(dir.path() / "BAD.LOG"), whole_log) << pipe;
+    kill(pid, SIGKILL);
+    EXPECT_EQ(finish(pid), -SIGKILL) << pipe;
+    close(writer);
+    EXPECT_EQ(read_file(dir.path() / "BAD.LOG"), whole_log) << pipe;
+  }
 }
 
 }  // namespace
