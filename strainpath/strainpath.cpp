@@ -178,6 +178,15 @@ void run() {
   if (p.NLAST < 1)
     refuse("NLAST = " + std::to_string(p.NLAST) + ", needs NLAST >= 1 (at least two segments)");
   const std::int64_t points = static_cast<std::int64_t>(p.NLAST) + 2;
+  // The group assigns 2 (NLAST + 2) values, each at least one character and
+  // a separator: an NLAST that the rest of the file cannot hold is refused
+  // before its arrays are allocated.
+  const std::size_t group = textio::find_namelist_group(curve, "PARAMETRE");
+  const auto room = static_cast<std::int64_t>(curve.bytes().size() - group);
+  if (2 * (2 * points) > room)
+    refuse("NLAST = " + std::to_string(p.NLAST) + ", needs " + std::to_string(2 * points) +
+           " values in group PARAMETRE (EY and SY, 0 to NLAST + 1), more than the " +
+           std::to_string(room) + " bytes after its name can hold");
   const float none = std::bit_cast<float>(kUnassigned);
   allocate(p.SY, points, none);
   allocate(p.EY, points, none);

@@ -21,6 +21,11 @@ namespace textio {
 // the read was looking for, one past the last.
 void read_namelist(InChannel& ch, const NmlGroup& group);
 
+// Finds the group as read_namelist would, without reading it or moving the
+// channel's position: returns the offset in ch.bytes() just past "&NAME", or
+// throws IoError(group_not_found) as read_namelist would.
+std::size_t find_namelist_group(const InChannel& ch, std::string_view group_name);
+
 // Writes the echo of the group: " &NAME", one record a variable
 // (" NAME", blanks to the next multiple of 8 columns, "=", the value, a comma
 // but after the last), then " /".

@@ -204,4 +204,11 @@ class GroupReader {
 
 void read_namelist(InChannel& ch, const NmlGroup& group) { GroupReader(ch, group).read(); }
 
+std::size_t find_namelist_group(const InChannel& ch, std::string_view group_name) {
+  Cursor c(ch);
+  const std::int64_t start_record = c.record;
+  if (!find_group(c, group_name)) scan::fail(ch, ErrorKind::group_not_found, start_record, group_name);
+  return static_cast<std::size_t>(c.p - c.base);
+}
+
 }  // namespace textio

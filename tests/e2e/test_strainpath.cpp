@@ -170,8 +170,6 @@ TEST(Strainpath, ReadErrorsEndWithTheErrorReport) {
        "value is not a number of its kind: unit 2, file \"deformacia.txt\", record 3"},
       {"unknown name", "2\n&PARAMETRE EY = 0, 1, 3, 7, SX = 0 /\n", kHistory,
        "unit 1, file \"input.txt\""},
-      {"array too large for 32-bit sizes", "2000000000\n&PARAMETRE /\n", kHistory,
-       "memory exhausted"},
   };
   for (const Case& c : cases) {
     harness::TempDir dir;
@@ -182,6 +180,77 @@ TEST(Strainpath, ReadErrorsEndWithTheErrorReport) {
     EXPECT_EQ(r.err.rfind("strainpath: error: ", 0), 0u) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find(c.report), std::string::npos) << c.what << ": " << r.err;
     EXPECT_EQ(dir.read("output.txt"), "") << c.what;
+  }
+}
+
+// A curve of NLAST + 2 points takes 2 (NLAST + 2) values in the group, each
+// at least a character and a separator: an NLAST that the bytes after the
+// group's name cannot hold is refused before its arrays are allocated (under
+// a memory limit they would not fit in), and one they can hold is read.
+TEST(Strainpath, RefusesAnNlastTheFileCannotHold) {
+  const std::string four = " EY = 0, 1, 3, 7, SY = 0, 4, 6, 7 /\n";  // 36 bytes
+  const auto refused = [](const std::string& nlast, const std::string& values, std::size_t bytes) {
+    return "strainpath: invalid curve in \"input.txt\": NLAST = " + nlast + ", needs " + values +
+           " values in group PARAMETRE (EY and SY, 0 to NLAST + 1), more than the " +
+           std::to_string(bytes) + " bytes after its name can hold\n";
+  };
+#ifdef COLSIM_ASAN
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 300000;";
+#endif
+  struct Case {
+    const char* what;
+    std::string curve;
+    int status;
+    std::string err;
+    std::string prefix = {};
+  } cases[] = {
+      {"NLAST 10^8, a curve of four points", "100000000\n&PARAMETRE" + four, 1,
+       refused("100000000", "200000004", 36), limit},
+      {"NLAST 10^9", "1000000000\n&PARAMETRE" + four, 1, refused("1000000000", "2000000004", 36),
+       limit},
+      {"NLAST beyond 32-bit array sizes", "2000000000\n&PARAMETRE /\n", 1,
+       refused("2000000000", "4000000004", 3), limit},
+      // NLAST = 2 needs 16 bytes: 15 are too few, 16 are read (and assign
+      // nothing).
+      {"one byte short", "2\n&PARAMETRE" + std::string(13, ' ') + "/\n", 1,
+       refused("2", "8", 15)},
+      {"just enough bytes", "2\n&PARAMETRE" + std::string(14, ' ') + "/\n", 1,
+       "strainpath: invalid curve in \"input.txt\": EY(0) is not assigned in group PARAMETRE\n"},
+      // The bytes are there, the memory is not.
+      {"memory exhausted", "10000000\n&PARAMETRE" + std::string(40000008, ' ') + "/\n", 2,
+       "strainpath: error: memory exhausted\n", limit},
+  };
+  for (const Case& c : cases) {
+#ifdef COLSIM_ASAN
+    if (c.status == 2) continue;  // needs the memory limit
+#endif
+    harness::TempDir dir;
+    dir.write("input.txt", c.curve);
+    dir.write("deformacia.txt", kHistory);
+    harness::Result r = dir.run(STRAINPATH_EXE, {}, c.prefix);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_EQ(dir.read("output.txt"), "") << c.what;
+  }
+}
+
+// Closed standard streams: the time record goes nowhere, never into
+// "output.txt".
+TEST(Strainpath, ClosedStandardStreamsTakeNoFilesPlace) {
+  for (const char* streams : {">&-", "<&- >&- 2>&-"}) {
+    harness::TempDir dir;
+    dir.write("input.txt", kCurve);
+    dir.write("deformacia.txt", kHistory);
+    const std::string cmd = "cd '" + dir.path().string() + "' && '" STRAINPATH_EXE "' " + streams;
+    const int st = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(st)) << streams;
+    EXPECT_EQ(WEXITSTATUS(st), 0) << streams;
+    EXPECT_EQ(dir.read("output.txt"), first(9)) << streams;
+    EXPECT_EQ(dir.read("input.txt"), kCurve) << streams;
+    EXPECT_EQ(dir.read("deformacia.txt"), kHistory) << streams;
   }
 }
 
