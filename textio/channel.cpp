@@ -48,6 +48,34 @@ void delist(OutChannel* ch) {
   r.erase(std::remove(r.begin(), r.end(), ch), r.end());
 }
 
+// Held off while a hand-over is in the kernel: the signals that end a run
+// politely (an interrupt or a quit from the terminal, a lost terminal, kill's
+// default) and the file-size limit's. The kernel checks for a fatal signal
+// between the pages it copies and ends the write there, short, mid-record;
+// held off, such a signal ends the run as soon as the write returns, between
+// two hand-overs, by the same signal. The file-size limit's signal, sent by
+// the write that meets the limit, lands after the file is cut back to its
+// last whole record.
+class HeldSignals {
+ public:
+  HeldSignals() noexcept { ::sigprocmask(SIG_BLOCK, &held(), &before_); }
+  ~HeldSignals() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  static const sigset_t& held() noexcept {
+    static const sigset_t set = [] {
+      sigset_t s;
+      sigemptyset(&s);
+      for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGXFSZ}) sigaddset(&s, sig);
+      return s;
+    }();
+    return set;
+  }
+  sigset_t before_;
+};
+
 // The first failed flush of a channel's destructor, until flush_all_checked
 // reports it. Never destroyed, like the registry.
 std::unique_ptr<IoError>& lost_records() {
@@ -152,6 +180,7 @@ void OutChannel::write_out(std::size_t upto) {
     throw IoError(ErrorKind::write_failed, unit_, name_, 0, "channel is not open");
   }
   if (truncate_pending_) truncate_now();
+  const HeldSignals held;
   std::size_t done = 0;
   while (done < upto) {
     ssize_t n = ::write(fd_, buf_ + done, upto - done);

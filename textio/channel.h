@@ -3,8 +3,9 @@
 // OutChannel collects whole records in a buffer and hands them to the
 // operating system by volume and by time (about once a second), never a part
 // of a record, so that a run killed at any moment leaves in each file a prefix
-// of whole records. A failed write throws IoError(write_failed) naming the
-// unit and the file.
+// of whole records: while a hand-over is in the kernel, the signals that end
+// a run politely are held off, so they land between hand-overs. A failed
+// write throws IoError(write_failed) naming the unit and the file.
 //
 // InChannel gives the readers of freefmt.h and namelist.h the bytes of a file
 // as one contiguous view, record by record; on input a record ends at a line
