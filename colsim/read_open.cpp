@@ -201,7 +201,7 @@ void read_open(Store& s, std::string_view job_name) {
       FreeRecord(s.log).text(name).text(" EXISTS").end();
       end_run(s);
     }
-    o.ch.open(o.unit, name, textio::OpenStatus::new_file);
+    o.ch.open(o.unit, name, textio::OpenStatus::new_file, textio::FileRole::result);
   }
 }
 

@@ -170,7 +170,7 @@ void run() {
   textio::OutChannel output, console;
   curve.open(kUnitCurve, "input.txt", textio::OpenStatus::unknown);
   history.open(kUnitHistory, "deformacia.txt", textio::OpenStatus::unknown);
-  output.open(kUnitOutput, "output.txt", textio::OpenStatus::unknown);
+  output.open(kUnitOutput, "output.txt", textio::OpenStatus::unknown, textio::FileRole::result);
   console.open_stdout();
 
   Point p;

@@ -48,6 +48,19 @@ void delist(OutChannel* ch) {
   r.erase(std::remove(r.begin(), r.end(), ch), r.end());
 }
 
+// The result files this run created, for their removal after a failed run
+// when they hold no record. The device and inode tell that the name still
+// names the file the run created. Never destroyed, like the registry.
+struct CreatedFile {
+  std::string name;
+  dev_t dev;
+  ino_t ino;
+};
+std::vector<CreatedFile>& created_results() {
+  static auto* r = new std::vector<CreatedFile>;
+  return *r;
+}
+
 // Held off while a hand-over is in the kernel: the signals that end a run
 // politely (an interrupt or a quit from the terminal, a lost terminal, kill's
 // default) and the file-size limit's. The kernel checks for a fatal signal
@@ -102,10 +115,15 @@ OutChannel::~OutChannel() {
   std::free(buf_);
 }
 
-void OutChannel::open(int unit, std::string name, OpenStatus status) {
+void OutChannel::open(int unit, std::string name, OpenStatus status, FileRole role) {
   if (fd_ >= 0) close();
   unit_ = unit;
   name_ = std::move(name);
+  // Whether this open creates the file (a new file always does).
+  struct stat before {};
+  const bool created = status == OpenStatus::new_file ||
+                       (status != OpenStatus::old_file && ::stat(name_.c_str(), &before) != 0 &&
+                        errno == ENOENT);
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
   if (status == OpenStatus::new_file) flags |= O_EXCL;
   else if (status == OpenStatus::old_file) flags &= ~O_CREAT;
@@ -125,9 +143,11 @@ void OutChannel::open(int unit, std::string name, OpenStatus status) {
   if (fd < 0) throw IoError(ErrorKind::open_failed, unit_, name_, 0, std::strerror(errno));
   fd_ = fd;
   truncate_pending_ = false;
-  if (status == OpenStatus::unknown) {
-    struct stat st {};
-    truncate_pending_ = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (status == OpenStatus::unknown) truncate_pending_ = regular && st.st_size > 0;
+  if (role == FileRole::result && created && regular) {
+    created_results().push_back({name_, st.st_dev, st.st_ino});
   }
   if (!buf_) grow(0);  // room() never hands out a null pointer, even for nothing
   immediate_ = false;
@@ -187,6 +207,7 @@ void OutChannel::write_out(std::size_t upto) {
     if (n < 0) {
       if (errno == EINTR) continue;
       int err = errno;
+      cut_back(done);
       // Drop what could not be written so that the flush before the error
       // report does not fail a second time on the same bytes.
       len_ = record_start_ = 0;
@@ -197,6 +218,22 @@ void OutChannel::write_out(std::size_t upto) {
   std::memmove(buf_, buf_ + upto, len_ - upto);
   len_ -= upto;
   record_start_ -= upto;
+}
+
+// After a failed hand-over of which the first `written` bytes reached the
+// file: the file is cut back to the end of the last whole record among them
+// (every hand-over begins at the end of a whole record), and the next write
+// goes there. Files that cannot be cut (a pipe, a device) stay as they are.
+void OutChannel::cut_back(std::size_t written) noexcept {
+  if (written == 0) return;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < static_cast<off_t>(written)) return;
+  std::size_t whole = written;
+  while (whole > 0 && buf_[whole - 1] != '\n') --whole;
+  const off_t end = at - static_cast<off_t>(written - whole);
+  if (::ftruncate(fd_, end) == 0) ::lseek(fd_, end, SEEK_SET);
 }
 
 void OutChannel::truncate_now() {
@@ -251,6 +288,19 @@ void OutChannel::flush_all_checked() {
   }
   if (first) throw IoError(*first);
 }
+
+void OutChannel::remove_empty_results() noexcept {
+  for (const CreatedFile& f : created_results()) {
+    struct stat st {};
+    if (::lstat(f.name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == f.dev &&
+        st.st_ino == f.ino && st.st_size == 0) {
+      ::unlink(f.name.c_str());
+    }
+  }
+  created_results().clear();
+}
+
+void OutChannel::forget_results() noexcept { created_results().clear(); }
 
 // ------------------------------------------------------------------ input
 

@@ -5,7 +5,8 @@
 // of a record, so that a run killed at any moment leaves in each file a prefix
 // of whole records: while a hand-over is in the kernel, the signals that end
 // a run politely are held off, so they land between hand-overs. A failed
-// write throws IoError(write_failed) naming the unit and the file.
+// write throws IoError(write_failed) naming the unit and the file, after the
+// file has been cut back to the end of its last whole record.
 //
 // InChannel gives the readers of freefmt.h and namelist.h the bytes of a file
 // as one contiguous view, record by record; on input a record ends at a line
@@ -32,6 +33,12 @@ enum class OpenStatus {
               // a symbolic link in its place is replaced by the file, never followed
 };
 
+// What the end of a failed run (exit status 1 or 2) does with a file.
+enum class FileRole {
+  kept,    // stays as it is (the log)
+  result,  // removed when this run created it and it holds no record
+};
+
 class OutChannel {
  public:
   OutChannel() = default;
@@ -43,7 +50,7 @@ class OutChannel {
   // new_file, replace or unknown (an existing file is written again from its
   // start, but keeps its contents until the first record is handed over or
   // the channel is closed).
-  void open(int unit, std::string name, OpenStatus status);
+  void open(int unit, std::string name, OpenStatus status, FileRole role = FileRole::kept);
   // Attaches standard output (unit 6, "standard output"). When it is a
   // terminal, every record is handed over as it ends.
   void open_stdout();
@@ -88,10 +95,16 @@ class OutChannel {
   // throw it) counts as a failure too. The end of every run calls it, so that
   // a record lost to a full disk never passes for success.
   static void flush_all_checked();
+  // For the end of a failed run, after the last flush: removes each result
+  // file that this run created and that holds no record. forget_results()
+  // starts a new run's list.
+  static void remove_empty_results() noexcept;
+  static void forget_results() noexcept;
 
  private:
   void grow(std::size_t n);
   void write_out(std::size_t upto);
+  void cut_back(std::size_t written) noexcept;
   void truncate_now();
 
   int fd_ = -1;

@@ -78,6 +78,13 @@ int run_program(const char* program, void (*body)()) {
     std::fprintf(stderr, "%s: error: %s\n", program, e.what());
     return 2;
   };
+  // A failed run leaves no empty result file of its own behind, so that its
+  // rerun is not refused for it.
+  const auto failed = [](int status) {
+    OutChannel::remove_empty_results();
+    return status;
+  };
+  OutChannel::forget_results();
   try {
     body();
     // Records that could not be written end the run with the report, even
@@ -89,16 +96,16 @@ int run_program(const char* program, void (*body)()) {
       OutChannel::flush_all_checked();
     } catch (const IoError& e) {
       // The own check's message is among the records that were lost.
-      return report(e);
+      return failed(report(e));
     }
-    return end.status;
+    return end.status == 0 ? 0 : failed(end.status);
   } catch (const IoError& e) {
     flush_quietly();
-    return report(e);
+    return failed(report(e));
   } catch (const std::bad_alloc&) {
     flush_quietly();
     std::fprintf(stderr, "%s: error: %s\n", program, error_kind_text(ErrorKind::out_of_memory));
-    return 2;
+    return failed(2);
   }
 }
 

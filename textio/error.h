@@ -71,7 +71,10 @@ struct RunEnd {
 // Runs a program body: returns 0 when it returns normally, the status of a
 // RunEnd, or 2 after the standard error report for an IoError or an exhausted
 // memory. Before the report every open output channel is flushed, so the
-// console and the files keep every record written before the failure.
+// console and the files keep every record written before the failure (a
+// file whose write failed ends at its last whole record). A run that ends
+// with a status other than 0 then removes the result files it created that
+// hold no record.
 // The report line is "<program>: error: <what>".
 int run_program(const char* program, void (*body)());
 

@@ -235,7 +235,7 @@ TEST(Setup, ChecksOfTheJobInputEndTheRunWithTheirRecord) {
   }
 }
 
-TEST(Setup, AnExistingOutputFileIsRefusedAndTheFilesBeforeItStay) {
+TEST(Setup, AnExistingOutputFileIsRefusedAndTheEmptyFilesBeforeItAreRemoved) {
   harness::TempDir d;
   Job j;
   j.keys = "&KEYS KEY_TLD=T, KEY_TLV=T /";
@@ -247,13 +247,13 @@ TEST(Setup, AnExistingOutputFileIsRefusedAndTheFilesBeforeItStay) {
   EXPECT_EQ(first.r.status, 1);
   EXPECT_EQ(first.r.out, "");
   EXPECT_EQ(first.log, echoes + rec(" job1_V.DAT EXISTS"));
-  EXPECT_EQ(d.read("job1_D.DAT"), "");
+  EXPECT_FALSE(d.exists("job1_D.DAT"));
   EXPECT_EQ(d.read("job1_V.DAT"), "earlier results\n");
 
-  // The same job again now ends at the displacement file it left behind.
+  // The same job again ends at the same file, not at one the first run left.
   Outcome second = run(d);
   EXPECT_EQ(second.r.status, 1);
-  EXPECT_EQ(second.log, echoes + rec(" job1_D.DAT EXISTS"));
+  EXPECT_EQ(second.log, echoes + rec(" job1_V.DAT EXISTS"));
 }
 
 TEST(Setup, StrainStressSwitchAloneCreatesOnlyThatFile) {

@@ -254,15 +254,18 @@ TEST(Strainpath, ClosedStandardStreamsTakeNoFilesPlace) {
   }
 }
 
+// The missing inputs are created empty; "output.txt", created by the failed
+// run and holding no record, is removed.
 TEST(Strainpath, MissingFilesAreCreatedEmpty) {
   harness::TempDir dir;
   harness::Result r = dir.run(STRAINPATH_EXE);
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("end of file: unit 1, file \"input.txt\""), std::string::npos) << r.err;
-  for (const char* f : {"input.txt", "deformacia.txt", "output.txt"}) {
+  for (const char* f : {"input.txt", "deformacia.txt"}) {
     EXPECT_TRUE(dir.exists(f)) << f;
     EXPECT_EQ(dir.read(f), "") << f;
   }
+  EXPECT_FALSE(dir.exists("output.txt"));
 }
 
 }  // namespace
