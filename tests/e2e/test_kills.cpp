@@ -25,9 +25,10 @@
 namespace {
 
 // Record i of file f: the file's letter, the record number and a filler of
-// the file's own length, so that the record ends fall on every offset of a
-// page and a cut shows as a record that differs from the one expected.
-constexpr std::array<std::size_t, 3> kFiller = {35, 1000, 3};
+// the file's own length. The records' lengths (49, 1013 and 17 bytes) are
+// odd, so that a record end falls on a page boundary only once in as many
+// pages, and a cut shows as a record that differs from the one expected.
+constexpr std::array<std::size_t, 3> kFiller = {36, 1000, 4};
 std::string record(std::size_t f, std::size_t i) {
   char head[32];
   std::snprintf(head, sizeof head, "%c%010zu", static_cast<char>('a' + f), i);
@@ -136,8 +137,8 @@ TEST(Kills, EveryFileEndsAtAWholeRecordAndTheRunEndsByTheSignal) {
       bad_cut += this_bad;
     }
     EXPECT_EQ(wrong_end, 0) << row.what << ": kills that did not end the child by the signal";
-    EXPECT_EQ(bad_cut, 0) << row.what << ": of " << kKills
-                          << " kills, files not the first records written, or cut off a page boundary";
+    EXPECT_EQ(bad_cut, 0) << row.what << ": of " << kKills << " kills, files not the first "
+                          << "records written, or cut off a page boundary";
     if (!row.may_cut) {
       EXPECT_EQ(cut, 0) << row.what << ": " << cut << " of " << kKills
                         << " kills left a file ending mid-record";

@@ -9,6 +9,7 @@
 // record, so that they do not block its rerun.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -195,7 +196,9 @@ TEST(WaysOut, RecordsBeforeAFailedWriteAreKeptAndTheReportComesLast) {
 // is cut back to the end of the last record that reached it whole, for the
 // receiver files, the log and "output.txt" alike; every other file of the
 // run ends at a whole record too, and the run ends with the report and exit
-// status 2. The same job run without the limit shows where its records end.
+// status 2. Where the file-size limit's signal is not ignored, it ends the
+// run (as the shell shows, 128 + SIGXFSZ), after the cut. The same job run
+// without the limit shows where its records end.
 TEST(FailedWrite, TheFileIsCutBackToItsLastWholeRecord) {
   struct Case {
     const char* what;
@@ -207,6 +210,8 @@ TEST(FailedWrite, TheFileIsCutBackToItsLastWholeRecord) {
     bool same_bytes;          // its records are those of the whole run, byte for byte
     std::vector<std::string> files;  // every file the run writes
     std::string err;
+    std::string prefix = kIgnoreLimitSignal;
+    int status = 2;
   };
   const auto layer = [](std::vector<std::pair<std::string, std::string>> edits) {
     return [edits](const harness::TempDir& d) { write_layer(d, edits); };
@@ -219,6 +224,9 @@ TEST(FailedWrite, TheFileIsCutBackToItsLastWholeRecord) {
       {"colsim, the strain and stress file", COLSIM_EXE, layer({{"IPAS1 = 5", "IPAS1 = 1"}}),
        150000, "out.txt", "LAYER_SS.DAT", true, layer_files,
        "colsim: error: write failed: unit 25, file \"LAYER_SS.DAT\", text \"File too large\"\n"},
+      {"colsim, the strain and stress file, the limit's signal not ignored", COLSIM_EXE,
+       layer({{"IPAS1 = 5", "IPAS1 = 1"}}), 150000, "out.txt", "LAYER_SS.DAT", true, layer_files,
+       "", "ulimit -c 0;", 128 + SIGXFSZ},
       {"colsim, the log (the console elsewhere)", COLSIM_EXE,
        layer({{"KEY_TLA = T, KEY_TLV = T, KEY_TLD = T, KEY_TLSS = T", "KEY_TLD = T"}}), 50000,
        "/dev/null", "LAYER.LOG", false, {"LAYER.LOG", "LAYER_D.DAT"},
@@ -239,10 +247,15 @@ TEST(FailedWrite, TheFileIsCutBackToItsLastWholeRecord) {
     Outcome r;
     {
       const ByteLimit limit(c.limit);
-      r = run(d, c.exe, kIgnoreLimitSignal, c.out);
+      r = run(d, c.exe, c.prefix, c.out);
     }
-    EXPECT_EQ(r.status, 2) << c.what;
-    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(r.status, c.status) << c.what;
+    if (c.status == 2) {
+      EXPECT_EQ(r.err, c.err) << c.what;
+    } else {
+      // No report: only the shell's words on the signal.
+      EXPECT_EQ(r.err.find("colsim"), std::string::npos) << c.what << ": " << r.err;
+    }
     const std::string want = fits(whole.read(c.failed), c.limit);
     const std::string got = d.read(c.failed);
     ASSERT_GT(want.size(), 0u) << c.what;
@@ -272,7 +285,9 @@ TEST(FailedRun, RemovesTheEmptyResultFilesItCreatedAndNothingElse) {
     int status;
     std::vector<std::pair<std::string, long>> files;  // name, records (or kAbsent)
   };
-  const auto short_job = [](const harness::TempDir& d) { write_layer(d, {{"MT2 = 5000", "MT2 = 20"}}); };
+  const auto short_job = [](const harness::TempDir& d) {
+    write_layer(d, {{"MT2 = 5000", "MT2 = 20"}});
+  };
   const std::vector<std::pair<std::string, long>> no_results = {
       {"LAYER_A.DAT", kAbsent}, {"LAYER_V.DAT", kAbsent}, {"LAYER_D.DAT", kAbsent},
       {"LAYER_SS.DAT", kAbsent}};
@@ -298,7 +313,8 @@ TEST(FailedRun, RemovesTheEmptyResultFilesItCreatedAndNothingElse) {
        [](const harness::TempDir& d) {
          std::string list;
          for (int k = 0; k < 100; ++k) list += std::to_string(k) + (k % 10 == 9 ? "\n" : " ");
-         write_layer(d, {{"MT2 = 5000", "MT2 = 5"}, {"MR = 4", "MR = 100"}, {"0 30 60 200\n", list}});
+         write_layer(d,
+                     {{"MT2 = 5000", "MT2 = 5"}, {"MR = 4", "MR = 100"}, {"0 30 60 200\n", list}});
        },
        2000, 2,
        {{"LAYER_A.DAT", 1}, {"LAYER_V.DAT", 1}, {"LAYER_D.DAT", 1}, {"LAYER_SS.DAT", kAbsent},
