@@ -119,11 +119,15 @@ void OutChannel::open(int unit, std::string name, OpenStatus status, FileRole ro
   if (fd_ >= 0) close();
   unit_ = unit;
   name_ = std::move(name);
-  // Whether this open creates the file (a new file always does).
-  struct stat before {};
-  const bool created = status == OpenStatus::new_file ||
-                       (status != OpenStatus::old_file && ::stat(name_.c_str(), &before) != 0 &&
-                        errno == ENOENT);
+  // Whether this open creates the file (a new file always does); only a
+  // result file needs to know.
+  bool created = false;
+  if (role == FileRole::result) {
+    struct stat before {};
+    created = status == OpenStatus::new_file ||
+              (status != OpenStatus::old_file && ::stat(name_.c_str(), &before) != 0 &&
+               errno == ENOENT);
+  }
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
   if (status == OpenStatus::new_file) flags |= O_EXCL;
   else if (status == OpenStatus::old_file) flags &= ~O_CREAT;
@@ -146,7 +150,7 @@ void OutChannel::open(int unit, std::string name, OpenStatus status, FileRole ro
   struct stat st {};
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   if (status == OpenStatus::unknown) truncate_pending_ = regular && st.st_size > 0;
-  if (role == FileRole::result && created && regular) {
+  if (created && regular) {
     created_results().push_back({name_, st.st_dev, st.st_ino});
   }
   if (!buf_) grow(0);  // room() never hands out a null pointer, even for nothing
