@@ -150,17 +150,11 @@ void BM_BenchmarkJobInProcess(benchmark::State& st) {
 }
 BENCHMARK(BM_BenchmarkJobInProcess)->Unit(benchmark::kMillisecond);
 
-// The files of the benchmark job for the program.
-void write_job(const harness::TempDir& d) {
-  benchjob::write(d, "BENCH", {}, 100, [](double t) { return 1e-3 * column::ricker(t, 5.0, 0.3); },
-                  500, 0.002);
-}
-
 void BM_BenchmarkJobProgram(benchmark::State& st) {
-  benchjob::time_program(st, COLSIM_EXE, "BENCH", kJobSteps, write_job,
+  benchjob::time_program(st, COLSIM_EXE, "BENCH", kJobSteps, benchjob::write_linear,
                          [](const harness::TempDir&) {});
 }
-BENCHMARK(BM_BenchmarkJobProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BenchmarkJobProgram)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 // The hysteretic law per nonlinear half node and step: 200 nodes with N = 8
 // hyperbolic backbones, driven by strain histories that leave the virgin
-// segment and reverse every few steps, with the caller's bookkeeping of
-// EPS_OLD and SIG_OLD as in the stress kernel.
+// segment and reverse every few steps, through the stress step's loop over
+// the nonlinear half nodes (the law, then EPS_OLD and SIG_OLD). Each step
+// first copies the nodes' strains of the step into EPS.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "colsim/phases.h"
@@ -26,8 +28,7 @@ struct Job {
     s.IDIR.allocate(0, kNodes - 1);
     s.KSEG.allocate(0, kNodes - 1);
     s.VIRGIN.allocate(0, kNodes - 1);
-    s.EPS_OLD.allocate(0, kNodes);
-    s.SIG_OLD.allocate(0, kNodes);
+    for (auto* a : {&s.EPS, &s.SIG, &s.EPS_OLD, &s.SIG_OLD}) a->allocate(0, kNodes);
     for (std::int32_t k = 0; k < kNodes; ++k) {
       const float g = 1.0e8f * (1.0f + 0.01f * static_cast<float>(k));
       const float eref = 1.0e-3f;
@@ -53,12 +54,9 @@ struct Job {
       }
   }
   void step(std::int32_t t) {
-    const float* e = strain.data() + static_cast<std::size_t>(t) * kNodes;
-    for (std::int32_t k = 0; k < kNodes; ++k) {
-      const float sig = colsim::hysteresis_point(s, k, e[k], s.EPS_OLD[k], s.SIG_OLD[k]);
-      s.EPS_OLD[k] = e[k];
-      s.SIG_OLD[k] = sig;
-    }
+    std::memcpy(s.EPS.at(0), strain.data() + static_cast<std::size_t>(t) * kNodes,
+                kNodes * sizeof(float));
+    colsim::nonlinear_stress(s);
   }
 };
 

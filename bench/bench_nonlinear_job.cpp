@@ -4,6 +4,10 @@
 // backbones, driven by a three-frequency motion through many reversals. The
 // program is timed with its set-up; the strain-stress file of the receivers
 // at nonlinear half nodes is then read to count the reversals they made.
+//
+// BM_NonlinearOverLinear runs the linear benchmark job and this one, one
+// after the other, in every iteration: the ratio of their times per step is
+// measured under the same load of the machine.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -72,7 +76,28 @@ void BM_NonlinearJobProgram(benchmark::State& st) {
                          });
   st.counters["reversals_per_receiver"] = reversals;
 }
-BENCHMARK(BM_NonlinearJobProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NonlinearJobProgram)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Both jobs have 20000 steps; the iteration time is the two runs together.
+void BM_NonlinearOverLinear(benchmark::State& st) {
+  benchjob::RunTime lin, nl, sum_lin, sum_nl;
+  const auto nothing = [](const harness::TempDir&) {};
+  for (auto _ : st) {
+    if (!benchjob::run_job(st, COLSIM_EXE, "BENCH", benchjob::write_linear, nothing, lin)) break;
+    if (!benchjob::run_job(st, COLSIM_EXE, "NLB", write_job, nothing, nl)) break;
+    st.SetIterationTime(lin.wall + nl.wall);
+    sum_lin.wall += lin.wall;
+    sum_lin.cpu += lin.cpu;
+    sum_nl.wall += nl.wall;
+    sum_nl.cpu += nl.cpu;
+  }
+  const double per_step = 1e6 / (static_cast<double>(kSteps) * st.iterations());
+  st.counters["linear_us_per_step"] = sum_lin.wall * per_step;
+  st.counters["nonlinear_us_per_step"] = sum_nl.wall * per_step;
+  st.counters["ratio"] = sum_nl.wall / sum_lin.wall;
+  st.counters["cpu_ratio"] = sum_nl.cpu / sum_lin.cpu;
+}
+BENCHMARK(BM_NonlinearOverLinear)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

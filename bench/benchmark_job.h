@@ -8,10 +8,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 
+#include "column.h"
 #include "e2e/harness.h"
 
 namespace benchjob {
@@ -50,26 +54,57 @@ inline void write(const harness::TempDir& d, const std::string& job, const Top& 
   d.write("STF.DAT", stf);
 }
 
-// Times one run of the program per iteration on a job that write(d) lays
-// out in a fresh directory; the writing and after(d), which sees the run's
-// files, are not timed. A run that fails or leaves "<job>_V.DAT" empty marks
-// the benchmark as failed. Sets the us_per_step counter for `steps` steps.
+// The linear benchmark job: no nonlinear top, a 5 Hz Ricker pulse of 1e-3
+// centred at 0.3 s, receivers at every 100th node.
+inline void write_linear(const harness::TempDir& d) {
+  write(d, "BENCH", {}, 100, [](double t) { return 1e-3 * column::ricker(t, 5.0, 0.3); }, 500,
+        0.002);
+}
+
+// The times of one run of the program: the wall clock, and the processor
+// time of the program itself (user and system), which waits for no other
+// process on a busy machine.
+struct RunTime {
+  double wall = 0, cpu = 0;
+};
+
+// One run of the program on a job that write(d) lays out in a fresh
+// directory; after(d) then sees the run's files. Only the run is timed.
+// A run that fails or leaves "<job>_V.DAT" empty marks the benchmark as
+// failed and returns false.
+template <class Write, class After>
+bool run_job(benchmark::State& st, const char* exe, const std::string& job, Write write,
+             After after, RunTime& t) {
+  harness::TempDir d;
+  write(d);
+  const auto cpu = [] {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+  };
+  const double cpu0 = cpu();
+  const auto wall0 = std::chrono::steady_clock::now();
+  const harness::Result r = d.run(exe);
+  t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  t.cpu = cpu() - cpu0;
+  if (r.status != 0 || d.read(job + "_V.DAT").empty()) {
+    st.SkipWithError(("the program did not run the job " + job).c_str());
+    return false;
+  }
+  after(d);
+  return true;
+}
+
+// Times one run of the program per iteration (register with
+// UseManualTime()). Sets the us_per_step counter for `steps` steps.
 template <class Write, class After>
 void time_program(benchmark::State& st, const char* exe, const std::string& job, int steps,
                   Write write, After after) {
   for (auto _ : st) {
-    st.PauseTiming();
-    harness::TempDir d;
-    write(d);
-    st.ResumeTiming();
-    const harness::Result r = d.run(exe);
-    st.PauseTiming();
-    if (r.status != 0 || d.read(job + "_V.DAT").empty()) {
-      st.SkipWithError(("the program did not run the job " + job).c_str());
-      break;
-    }
-    after(d);
-    st.ResumeTiming();
+    RunTime t;
+    if (!run_job(st, exe, job, write, after, t)) break;
+    st.SetIterationTime(t.wall);
   }
   st.counters["us_per_step"] = benchmark::Counter(
       static_cast<double>(steps) * st.iterations() * 1e-6,

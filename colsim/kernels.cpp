@@ -207,11 +207,7 @@ void update_strain(Store& s, std::int32_t itile) {
 // by update_strain with their strain; this step does the rest.
 void update_stress(Store& s) {
   // Nonlinear half nodes: the hysteretic law, then the memory of this step.
-  for (std::int32_t k = 0; k < s.L_NL; ++k) {
-    s.SIG[k] = hysteresis_point(s, k, s.EPS[k], s.EPS_OLD[k], s.SIG_OLD[k]);
-    s.EPS_OLD[k] = s.EPS[k];
-    s.SIG_OLD[k] = s.SIG[k];
-  }
+  nonlinear_stress(s);
   // The second stresses of the input half nodes: SIG2 = GMOD*EPS2.
   if (!s.KEY_RIGID) {
     for (std::int32_t k = s.LS - 4; k <= s.LS - 2; ++k) s.SIG2[k] = s.GMOD[k] * s.EPS2[k];

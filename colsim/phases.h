@@ -75,7 +75,7 @@ void ppml(Store& s);
 void pml_strain(Store& s);
 void pml_velocity(Store& s);
 
-// ---- kernels (kernels.cpp), law (law.cpp)
+// ---- kernels (kernels.cpp), the law at the nonlinear half nodes (nonlinear_nodes.cpp)
 // One step runs the four in this order, after save_boundary_v. To sweep each
 // array fewer times, update_strain also forms the linear stress GMOD(k)*EPS(k)
 // of every half node it computes, update_stress the law at the nonlinear half
@@ -87,7 +87,14 @@ void update_strain(Store& s, std::int32_t itile);
 void update_stress(Store& s);
 void update_velocity(Store& s, std::int32_t itile);
 void update_displacement(Store& s);
+// The law at nonlinear half node k: the new stress for the strain eps from
+// the node's previous strain and stress; the node's hysteresis state is
+// updated in place.
 float hysteresis_point(Store& s, std::int32_t k, float eps, float eps_old, float sig_old);
+// The first step of update_stress: at each nonlinear half node k = 0..L_NL-1
+// in turn, SIG(k) from the law with EPS(k), EPS_OLD(k), SIG_OLD(k), then
+// EPS_OLD(k) = EPS(k) and SIG_OLD(k) = SIG(k).
+void nonlinear_stress(Store& s);
 
 // ---- time loop (time_loop.cpp), receivers (receivers.cpp)
 void time_loop(Store& s);

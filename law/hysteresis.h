@@ -1,18 +1,53 @@
-// The arithmetic of the multilinear hysteretic (Masing) law, shared by
-// colsim (one state per nonlinear half node) and strainpath (one point).
+// The multilinear hysteretic (Masing) law, shared by colsim (one point per
+// nonlinear half node) and strainpath (one point).
 //
 // A branch is a pair of tables E (strains) and S (stresses) of points
 // 0..N+1; segment j runs from point j to point j+1 with the backbone slope
 // SLOPE(j). The loading branch is EYP, SYP (IDIR = +1), the unloading branch
 // EYN, SYN (IDIR = -1). Everything here is single precision, evaluated in the
 // grouping written, with strict comparisons; nothing here reads or writes a
-// file. The two programs differ only in how a reversal sets the stresses of
-// the rebuilt points, which each writes out at its own call site.
+// file. The two programs differ only in how a reversal sets the stress of
+// point 0 of the rebuilt branches (Point0 below).
+//
+// law::step, one step of a point, runs once per nonlinear node and time step
+// in colsim, so it comes in two parts: full_step, the law as stated, and
+// common_step, the same law for the steps that need no rebuild of points
+// 1..K, written for the processor (see there). Both evaluate the same
+// operations on the same operands; only the jumps differ.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace law {
+
+// The tables of one point: both branches (points 0..N+1), the backbone
+// slopes (segments 0..N) and the backbone stresses from which a reversal
+// rebuilds the branches (SYC in colsim, the curve's SY in strainpath). The
+// law changes only the branches.
+struct Tables {
+  float* eyp;
+  float* syp;
+  float* eyn;
+  float* syn;
+  const float* slope;
+  const float* syc;
+};
+
+// The rest of the point's state: the active segment KSEG, the active branch
+// IDIR (+1 loading, -1 unloading, 0 before the first departure) and VIRGIN,
+// true until the strain first leaves the first segment.
+struct State {
+  std::int32_t kseg;
+  std::int32_t idir;
+  bool virgin;
+};
+
+// Point 0 of the branches at a reversal. colsim's curve starts at the
+// origin, and both branches get the reversal point itself. strainpath treats
+// point 0 like points 1..K: the new branch gets the reversal stress shifted by
+// twice the curve's point-0 stress. With SY(0) = 0 the two give the same bits.
+enum class Point0 { reversal_point, like_points_1_to_k };
 
 // Virgin test: +1 when the strain leaves the first segment upwards
 // (eps > EYP(1)), -1 when it leaves downwards (eps < EYN(1)), 0 while it is
@@ -36,25 +71,145 @@ inline void rebuild_strains(const float* S, float* E, const float* slope, std::i
   for (std::int32_t i = 0; i < kseg; ++i) E[i + 1] = E[i] + (S[i + 1] - S[i]) / slope[i];
 }
 
-// Forward-only segment search on the active branch, capped at segment n: on
-// the loading branch past every point with eps > EYP(KSEG+1), on the
-// unloading branch past every point with eps < EYN(KSEG+1). Never compares
-// with point n+1.
-inline std::int32_t search_loading(float eps, const float* eyp, std::int32_t kseg,
-                                   std::int32_t n) {
-  while (kseg < n && eps > eyp[kseg + 1]) ++kseg;
-  return kseg;
-}
-inline std::int32_t search_unloading(float eps, const float* eyn, std::int32_t kseg,
-                                     std::int32_t n) {
-  while (kseg < n && eps < eyn[kseg + 1]) ++kseg;
-  return kseg;
+// The rebuild at a reversal from the branch idir on segment K = kseg, at the
+// reversal point (eps_old, sig_old). Points 0..K of the branch being left
+// take the reversal stress, those of the new branch the backbone stress
+// doubled and moved to the reversal stress (point 0 as P0 says); then the
+// strains of points 0..K of both branches follow from their stresses, the
+// loading branch first.
+template <Point0 P0>
+inline void rebuild(const Tables& t, std::int32_t idir, std::int32_t kseg, float eps_old,
+                    float sig_old) {
+  std::int32_t i = 0;
+  if constexpr (P0 == Point0::reversal_point) {
+    t.syp[0] = sig_old;
+    t.syn[0] = sig_old;
+    i = 1;
+  }
+  if (idir == 1) {
+    for (; i <= kseg; ++i) {
+      t.syp[i] = sig_old;
+      t.syn[i] = sig_old - 2.0f * t.syc[i];
+    }
+  } else {
+    for (; i <= kseg; ++i) {
+      t.syn[i] = sig_old;
+      t.syp[i] = sig_old + 2.0f * t.syc[i];
+    }
+  }
+  rebuild_strains(t.syp, t.eyp, t.slope, kseg, eps_old);
+  rebuild_strains(t.syn, t.eyn, t.slope, kseg, eps_old);
 }
 
 // The stress line of segment k of a branch: (eps - E(k))*SLOPE(k) + S(k).
 inline float branch_stress(float eps, const float* E, const float* S, const float* slope,
                            std::int32_t k) {
   return (eps - E[k]) * slope[k] + S[k];
+}
+
+// One step of the law at a point with N = n, in full: the new stress for the
+// strain eps from the previous strain and stress (eps_old, sig_old), with the
+// state and the branches updated in place. In this order:
+// 1. The virgin test (while VIRGIN): the stress of segment 0, or the
+//    departure onto segment 1 of the branch in its direction.
+// 2. The increment d = eps - eps_old and the reversal tests: d < 0 on the
+//    loading branch rebuilds for unloading, d > 0 on the unloading branch
+//    for loading; the new branch starts on segment 0. d = 0 keeps both.
+// 3. The search on the active branch, forward only and capped at segment n:
+//    past every point KSEG+1 that the strain lies strictly beyond (eps >
+//    EYP(KSEG+1) loading, eps < EYN(KSEG+1) unloading); never point n+1.
+// 4. The stress line of segment KSEG of the active branch.
+template <Point0 P0>
+inline float full_step(const Tables& t, State& st, std::int32_t n, float eps, float eps_old,
+                       float sig_old) {
+  if (st.virgin) {
+    const std::int32_t dir = virgin_departure(eps, t.eyp[1], t.eyn[1]);
+    if (dir == 0) return virgin_stress(eps, t.slope);
+    st.virgin = false;
+    st.idir = dir;
+    st.kseg = 1;
+  }
+  const float d = eps - eps_old;
+  if ((d < 0.0f && st.idir == 1) || (d > 0.0f && st.idir == -1)) {
+    rebuild<P0>(t, st.idir, st.kseg, eps_old, sig_old);
+    st.idir = -st.idir;
+    st.kseg = 0;
+  }
+  const bool loading = st.idir == 1;
+  const float* E = loading ? t.eyp : t.eyn;
+  const float* S = loading ? t.syp : t.syn;
+  std::int32_t k = st.kseg;
+  if (loading) {
+    while (k < n && eps > E[k + 1]) ++k;
+  } else {
+    while (k < n && eps < E[k + 1]) ++k;
+  }
+  st.kseg = k;
+  return branch_stress(eps, E, S, t.slope, k);
+}
+
+// The value whose sign bit is flipped by `flip` (0 or the sign bit): -x
+// exactly, or x. The unloading branch's tests (eps < E, d > 0) are the
+// loading branch's (eps > E, d < 0) on the negated values.
+[[gnu::always_inline]] inline float flipped(float x, std::uint32_t flip) {
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) ^ flip);
+}
+
+// a where mask is all ones, b where it is zero: a choice made by arithmetic,
+// which the compiler keeps as such (a jump would be mispredicted as often as
+// not).
+[[gnu::always_inline]] inline float* pick(std::uintptr_t mask, float* a, float* b) {
+  const auto ia = reinterpret_cast<std::uintptr_t>(a), ib = reinterpret_cast<std::uintptr_t>(b);
+  return reinterpret_cast<float*>(ib ^ ((ia ^ ib) & mask));
+}
+
+// The common step of a point off its virgin segment (VIRGIN false, IDIR +1
+// or -1), the same as full_step gives: every step but a reversal from a
+// segment K >= 1, which rebuilds points 1..K. Returns false, having changed
+// nothing, for such a reversal, which full_step then takes (a few steps in a
+// hundred). On true, sig is the stress and kseg, idir the point's new
+// segment and branch.
+//
+// It is written for the processor. The branch's tables are selected by
+// arithmetic on IDIR, whose sign bit marks the unloading branch; the
+// unloading tests (eps < E, d > 0) are the loading ones (eps > E, d < 0) on
+// the values with their sign bits flipped, which is exact. Whether a step
+// passes a point follows no order a predictor learns: the search's first
+// test is added to KSEG without a jump, and the loop after it, for a step
+// that passes two points or more, almost never goes round.
+template <Point0 P0>
+[[gnu::always_inline]] inline bool common_step(const Tables& t, std::int32_t& kseg,
+                                               std::int32_t& idir, std::int32_t n, float eps,
+                                               float eps_old, float sig_old, float& sig) {
+  std::int32_t k = kseg, dir = idir;
+  // A reversal: d < 0 loading, d > 0 unloading.
+  if (flipped(eps - eps_old, static_cast<std::uint32_t>(dir) & 0x80000000u) < 0.0f) {
+    if (k != 0) return false;
+    rebuild<P0>(t, dir, 0, eps_old, sig_old);  // point 0 of the four tables
+    dir = -dir;
+  }
+  const std::uint32_t flip = static_cast<std::uint32_t>(dir) & 0x80000000u;
+  const auto unloading = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(dir >> 31));
+  const float* E = pick(unloading, t.eyn, t.eyp);
+  const float* S = pick(unloading, t.syn, t.syp);
+  const float x = flipped(eps, flip);
+  const std::int32_t k1 = k < n ? k + 1 : n;  // the next point, none past the cap
+  k += (k1 - k) & static_cast<std::int32_t>(x > flipped(E[k1], flip));
+  while (k < n && x > flipped(E[k + 1], flip)) ++k;
+  kseg = k;
+  idir = dir;
+  sig = branch_stress(eps, E, S, t.slope, k);
+  return true;
+}
+
+// One step of the law, as full_step, with the common step first.
+template <Point0 P0>
+[[gnu::always_inline]] inline float step(const Tables& t, State& st, std::int32_t n, float eps,
+                                         float eps_old, float sig_old) {
+  float sig;
+  if (!st.virgin && common_step<P0>(t, st.kseg, st.idir, n, eps, eps_old, sig_old, sig))
+    return sig;
+  return full_step<P0>(t, st, n, eps, eps_old, sig_old);
 }
 
 }  // namespace law

@@ -21,14 +21,6 @@ void calc_slopes(Point& p) {
     p.SLOPE[j] = (p.SY[j + 1] - p.SY[j]) / (p.EY[j + 1] - p.EY[j]);
 }
 
-float interp_branch(const Point& p, float strain, const float* E, const float* S) {
-  return law::branch_stress(strain, E, S, p.SLOPE.data(), p.KSEG);
-}
-
-void rebuild_strains(Point& p, const float* S, float* E) {
-  law::rebuild_strains(S, E, p.SLOPE.data(), p.KSEG, p.EREV);
-}
-
 void set_up_point(Point& p) {
   p.IDIR = 1;
   p.VIRGIN = true;
@@ -43,57 +35,19 @@ void set_up_point(Point& p) {
 }
 
 void step_loop(Point& p, const float* eps, float* sig, std::int64_t nrec) {
-  float* eyp = p.EYP.data();
-  float* syp = p.SYP.data();
-  float* eyn = p.EYN.data();
-  float* syn = p.SYN.data();
-  const float* sy = p.SY.data();
-  for (std::int64_t j = 1; j <= nrec; ++j) {
-    if (p.VIRGIN) {
-      const std::int32_t dir = law::virgin_departure(eps[j], eyp[1], eyn[1]);
-      if (dir == 0) {
-        sig[j] = law::virgin_stress(eps[j], p.SLOPE.data());
-        continue;
-      }
-      p.VIRGIN = false;
-      p.IDIR = dir;
-      p.KSEG = 1;
-    }
-    p.DEPS = eps[j] - eps[j - 1];
-    // A reversal rebuilds points 0..KSEG of both branches from the previous
-    // entry (EPS(j-1), SIG(j-1)). Point 0 is rebuilt like the others: the new
-    // branch starts at the previous stress shifted by twice SY(0), the
-    // curve's own point-0 stress.
-    if (p.DEPS < 0.0f && p.IDIR == 1) {
-      p.EREV = eps[j - 1];
-      for (std::int32_t i = 0; i <= p.KSEG; ++i) {
-        syp[i] = sig[j - 1];
-        syn[i] = sig[j - 1] - 2.0f * sy[i];
-      }
-      rebuild_strains(p, syp, eyp);
-      rebuild_strains(p, syn, eyn);
-      p.KSEG = 0;
-      p.IDIR = -1;
-    }
-    if (p.DEPS > 0.0f && p.IDIR == -1) {
-      p.EREV = eps[j - 1];
-      for (std::int32_t i = 0; i <= p.KSEG; ++i) {
-        syn[i] = sig[j - 1];
-        syp[i] = sig[j - 1] + 2.0f * sy[i];
-      }
-      rebuild_strains(p, syp, eyp);
-      rebuild_strains(p, syn, eyn);
-      p.KSEG = 0;
-      p.IDIR = 1;
-    }
-    if (p.IDIR == 1) {
-      p.KSEG = law::search_loading(eps[j], eyp, p.KSEG, p.NLAST);
-      sig[j] = interp_branch(p, eps[j], eyp, syp);
-    } else {
-      p.KSEG = law::search_unloading(eps[j], eyn, p.KSEG, p.NLAST);
-      sig[j] = interp_branch(p, eps[j], eyn, syn);
-    }
-  }
+  // The point's state stays in registers for the whole history. Entry j - 1
+  // is the reversal point of step j; the rebuild treats point 0 like the
+  // others: the new branch starts at the previous stress shifted by twice
+  // SY(0), the curve's own point-0 stress.
+  const law::Tables t{p.EYP.data(), p.SYP.data(), p.EYN.data(),
+                      p.SYN.data(), p.SLOPE.data(), p.SY.data()};
+  law::State st{p.KSEG, p.IDIR, p.VIRGIN};
+  const std::int32_t n = p.NLAST;
+  for (std::int64_t j = 1; j <= nrec; ++j)
+    sig[j] = law::step<law::Point0::like_points_1_to_k>(t, st, n, eps[j], eps[j - 1], sig[j - 1]);
+  p.KSEG = st.kseg;
+  p.IDIR = st.idir;
+  p.VIRGIN = st.virgin;
 }
 
 namespace {

@@ -16,16 +16,10 @@ struct Point {
   std::int32_t KSEG = 0;
   std::int32_t IDIR = 1;
   bool VIRGIN = true;
-  float DEPS = 0.0f;
-  float EREV = 0.0f;
 };
 
 // SLOPE(j) = (SY(j+1) - SY(j)) / (EY(j+1) - EY(j)), j = 0..NLAST.
 void calc_slopes(Point& p);
-// The stress on segment KSEG of the branch (E, S).
-float interp_branch(const Point& p, float strain, const float* E, const float* S);
-// E(0) = EREV, then the strains of points 1..KSEG from the stresses S.
-void rebuild_strains(Point& p, const float* S, float* E);
 
 // The initial state of the point (VIRGIN, KSEG 0, IDIR +1, the branches
 // from the curve) and its slopes. EY and SY must hold NLAST+2 points.
