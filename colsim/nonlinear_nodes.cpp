@@ -54,7 +54,8 @@ void nonlinear_stress(Store& s) {
     const float e = eps[k], eo = eps_old[k], so = sig_old[k];
     std::int32_t ks = kseg[k], id = idir[k];
     float sg;
-    if (!virgin[k] && law::common_step<kPoint0>(t, ks, id, n, e, eo, so, sg)) {
+    if (virgin[k] ? law::virgin_step(t, e, sg)
+                  : law::common_step<kPoint0>(t, ks, id, n, e, eo, so, sg)) {
       kseg[k] = ks;
       idir[k] = id;
     } else {

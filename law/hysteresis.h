@@ -202,6 +202,16 @@ template <Point0 P0>
   return true;
 }
 
+// The step of a virgin point that stays in the virgin range, the same as
+// full_step gives: sig is the stress of segment 0. Returns false, having
+// changed nothing, when the strain leaves the range; full_step takes that
+// step.
+[[gnu::always_inline]] inline bool virgin_step(const Tables& t, float eps, float& sig) {
+  if (virgin_departure(eps, t.eyp[1], t.eyn[1]) != 0) return false;
+  sig = virgin_stress(eps, t.slope);
+  return true;
+}
+
 // One step of the law, as full_step, with the common step first.
 template <Point0 P0>
 [[gnu::always_inline]] inline float step(const Tables& t, State& st, std::int32_t n, float eps,
