@@ -20,7 +20,8 @@ law::Tables tables(Store& s, std::int32_t k) {
 
 }  // namespace
 
-// Out of line: nonlinear_stress calls it for the steps its loop leaves.
+// Out of line: the stress loop calls it for the steps it leaves, and keeps
+// its registers for the common step.
 [[gnu::noinline]] float hysteresis_point(Store& s, std::int32_t k, float eps, float eps_old,
                                          float sig_old) {
   law::State st{s.KSEG[k], s.IDIR[k], s.VIRGIN[k]};
@@ -49,27 +50,28 @@ void nonlinear_stress(Store& s) {
   float* sig_old = s.SIG_OLD.at(0);
   std::int32_t* kseg = s.KSEG.at(0);
   std::int32_t* idir = s.IDIR.at(0);
-  const bool* virgin = s.VIRGIN.at(0);
+  bool* virgin = s.VIRGIN.at(0);
   for (std::int32_t k = 0; k < nodes; ++k) {
-    const float e = eps[k], eo = eps_old[k], so = sig_old[k];
-    std::int32_t ks = kseg[k], id = idir[k];
+    const float e = eps[k];
     float sg;
     if (virgin[k] ? law::virgin_step(t, e, sg)
-                  : law::common_step<kPoint0>(t, ks, id, n, e, eo, so, sg)) {
-      kseg[k] = ks;
-      idir[k] = id;
+                  : law::common_step<kPoint0>(t, kseg[k], idir[k], n, e, eps_old[k], sig_old[k],
+                                              sg)) {
+      sig[k] = sg;
     } else {
-      sg = hysteresis_point(s, k, e, eo, so);
+      sig[k] = hysteresis_point(s, k, e, eps_old[k], sig_old[k]);
     }
-    sig[k] = sg;
-    eps_old[k] = e;
-    sig_old[k] = sg;
     t.eyp += points;
     t.syp += points;
     t.eyn += points;
     t.syn += points;
     t.syc += points;
     t.slope += segments;
+  }
+  // The memory of this step, for the next: no node reads another's.
+  for (std::int32_t k = 0; k < nodes; ++k) {
+    eps_old[k] = eps[k];
+    sig_old[k] = sig[k];
   }
 }
 

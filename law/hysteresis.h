@@ -180,24 +180,26 @@ inline float full_step(const Tables& t, State& st, std::int32_t n, float eps, fl
 template <Point0 P0>
 [[gnu::always_inline]] inline bool common_step(const Tables& t, std::int32_t& kseg,
                                                std::int32_t& idir, std::int32_t n, float eps,
-                                               float eps_old, float sig_old, float& sig) {
+                                               float eps_old, const float& sig_old,
+                                               float& sig) {
   std::int32_t k = kseg, dir = idir;
   // A reversal: d < 0 loading, d > 0 unloading.
   if (flipped(eps - eps_old, static_cast<std::uint32_t>(dir) & 0x80000000u) < 0.0f) {
     if (k != 0) return false;
     rebuild<P0>(t, dir, 0, eps_old, sig_old);  // point 0 of the four tables
     dir = -dir;
+    idir = dir;
   }
   const std::uint32_t flip = static_cast<std::uint32_t>(dir) & 0x80000000u;
   const auto unloading = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(dir >> 31));
   const float* E = pick(unloading, t.eyn, t.eyp);
   const float* S = pick(unloading, t.syn, t.syp);
   const float x = flipped(eps, flip);
-  const std::int32_t k1 = k < n ? k + 1 : n;  // the next point, none past the cap
-  k += (k1 - k) & static_cast<std::int32_t>(x > flipped(E[k1], flip));
+  // 1 below the cap, 0 at it (point n+1 is read, its answer not used)
+  const std::int32_t below = static_cast<std::int32_t>(static_cast<std::uint32_t>(k - n) >> 31);
+  k += below & static_cast<std::int32_t>(x > flipped(E[k + 1], flip));
   while (k < n && x > flipped(E[k + 1], flip)) ++k;
   kseg = k;
-  idir = dir;
   sig = branch_stress(eps, E, S, t.slope, k);
   return true;
 }
