@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "colsim/phases.h"
+#include "law/hysteresis.h"
 #include "strainpath/strainpath.h"
 
 namespace {
@@ -247,6 +248,131 @@ TEST(HysteresisPoint, SameStressesAsStrainpathForCurveThroughOrigin) {
       EXPECT_EQ(ls.s.SYP(j, 0), p.SYP[j]);
       EXPECT_EQ(ls.s.EYN(j, 0), p.EYN[j]);
       EXPECT_EQ(ls.s.SYN(j, 0), p.SYN[j]);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Random walks through many reversals, small steps, repeated strains and
+// jumps past several points, on curves with N = 1..8.
+std::vector<float> random_walk(std::mt19937& rng, float top, std::int64_t steps) {
+  std::uniform_real_distribution<float> small(-0.05f * top, 0.05f * top), jump(-top, top);
+  std::vector<float> eps(static_cast<std::size_t>(steps) + 1);
+  eps[0] = 0.0f;
+  for (std::int64_t j = 1; j <= steps; ++j)
+    eps[j] = j % 97 == 0 ? jump(rng) : j % 13 == 0 ? eps[j - 1] : eps[j - 1] + small(rng);
+  return eps;
+}
+
+struct PointTables {
+  std::vector<float> eyp, syp, eyn, syn, slope, syc;
+  law::Tables t() { return {eyp.data(), syp.data(), eyn.data(), syn.data(), slope.data(), syc.data()}; }
+  bool operator==(const PointTables&) const = default;
+};
+
+PointTables curve(std::int32_t n, float e0, float s0) {
+  PointTables p;
+  for (std::int32_t j = 0; j <= n + 1; ++j) {
+    const float e = j == 0 ? e0 : 1.0e-4f * static_cast<float>(j * j) * (1.0f + 0.1f * n);
+    const float s = j == 0 ? s0 : 3.0e7f * e / (1.0f + e / 4.0e-4f);
+    p.eyp.push_back(e);
+    p.syp.push_back(s);
+    p.eyn.push_back(-e);
+    p.syn.push_back(-s);
+    p.syc.push_back(s);
+  }
+  for (std::int32_t j = 0; j <= n; ++j)
+    p.slope.push_back((p.syp[j + 1] - p.syp[j]) / (p.eyp[j + 1] - p.eyp[j]));
+  return p;
+}
+
+template <law::Point0 P0>
+void expect_step_as_full_step(float e0, float s0) {
+  std::mt19937 rng(777);
+  for (std::int32_t n = 1; n <= 8; ++n) {
+    PointTables ref = curve(n, e0, s0), got = ref;
+    law::State st_ref{0, 0, true}, st_got{0, 0, true};
+    const std::vector<float> eps = random_walk(rng, ref.eyp.back() * 1.5f, 20000);
+    float sig_ref = 0.0f, sig_got = 0.0f;
+    int rebuilt_k0 = 0, rebuilt_k = 0;
+    for (std::size_t j = 1; j < eps.size(); ++j) {
+      const law::State before = st_ref;
+      const float r = law::full_step<P0>(ref.t(), st_ref, n, eps[j], eps[j - 1], sig_ref);
+      const float g = law::step<P0>(got.t(), st_got, n, eps[j], eps[j - 1], sig_got);
+      if (!before.virgin && st_ref.idir != before.idir) ++(before.kseg == 0 ? rebuilt_k0 : rebuilt_k);
+      ASSERT_EQ(std::memcmp(&r, &g, sizeof r), 0) << "N " << n << " step " << j;
+      ASSERT_EQ(st_got.kseg, st_ref.kseg) << "N " << n << " step " << j;
+      ASSERT_EQ(st_got.idir, st_ref.idir) << "N " << n << " step " << j;
+      ASSERT_EQ(st_got.virgin, st_ref.virgin) << "N " << n << " step " << j;
+      ASSERT_TRUE(got == ref) << "N " << n << " step " << j;
+      sig_ref = r;
+      sig_got = g;
+    }
+    EXPECT_GT(rebuilt_k0, 100) << "N " << n;
+    EXPECT_GT(rebuilt_k, 100) << "N " << n;
+  }
+}
+
+TEST(HysteresisLaw, StepGivesTheBitsOfTheFullStep) {
+  // The common step (reversals on segment 0, passing one point or several,
+  // the cap at N) against the law as stated, tables and state after every
+  // step; for colsim's point 0 and for strainpath's, with a curve off the
+  // origin.
+  expect_step_as_full_step<law::Point0::reversal_point>(0.0f, 0.0f);
+  expect_step_as_full_step<law::Point0::like_points_1_to_k>(0.0f, 0.0f);
+  expect_step_as_full_step<law::Point0::like_points_1_to_k>(-2.0e-5f, -300.0f);
+}
+
+TEST(HysteresisLaw, StressLoopGivesTheBitsOfTheLawNodeByNode) {
+  // nonlinear_stress over 37 nodes of different backbones (N = 3) against
+  // the law applied to each node alone: the stepped table addresses reach
+  // every node's own columns, and EPS_OLD and SIG_OLD follow.
+  constexpr std::int32_t kNodes = 37, kN = 3;
+  LawStore loop(kN, kNodes);
+  for (auto* a : {&loop.s.EPS, &loop.s.SIG, &loop.s.EPS_OLD, &loop.s.SIG_OLD})
+    ASSERT_EQ(a->allocate(0, kNodes), 0);
+  std::vector<PointTables> alone;
+  std::vector<law::State> st(kNodes, law::State{0, 0, true});
+  std::vector<float> eo(kNodes, 0.0f), so(kNodes, 0.0f);
+  for (std::int32_t k = 0; k < kNodes; ++k) {
+    PointTables p = curve(kN, 0.0f, 0.0f);
+    for (float& v : p.syp) v *= 1.0f + 0.03f * k;
+    for (float& v : p.syn) v *= 1.0f + 0.03f * k;
+    for (float& v : p.syc) v *= 1.0f + 0.03f * k;
+    for (std::int32_t j = 0; j <= kN; ++j)
+      p.slope[j] = (p.syp[j + 1] - p.syp[j]) / (p.eyp[j + 1] - p.eyp[j]);
+    std::vector<Pt> pts;
+    for (std::int32_t j = 0; j <= kN + 1; ++j) pts.push_back({p.eyp[j], p.syp[j]});
+    loop.backbone(k, pts);
+    alone.push_back(p);
+  }
+  std::mt19937 rng(4242);
+  std::vector<std::vector<float>> walks;
+  for (std::int32_t k = 0; k < kNodes; ++k) walks.push_back(random_walk(rng, 2.4e-3f, 3000));
+  for (std::size_t j = 1; j <= 3000; ++j) {
+    for (std::int32_t k = 0; k < kNodes; ++k) loop.s.EPS[k] = walks[k][j];
+    colsim::nonlinear_stress(loop.s);
+    for (std::int32_t k = 0; k < kNodes; ++k) {
+      const float e = walks[k][j];
+      const float r = law::full_step<law::Point0::reversal_point>(alone[k].t(), st[k], kN, e,
+                                                                  eo[k], so[k]);
+      eo[k] = e;
+      so[k] = r;
+      ASSERT_EQ(std::memcmp(&r, &loop.s.SIG[k], sizeof r), 0) << "node " << k << " step " << j;
+      ASSERT_EQ(loop.s.EPS_OLD[k], e);
+      ASSERT_EQ(std::memcmp(&r, &loop.s.SIG_OLD[k], sizeof r), 0);
+      ASSERT_EQ(loop.s.KSEG[k], st[k].kseg);
+      ASSERT_EQ(loop.s.IDIR[k], st[k].idir);
+      ASSERT_EQ(loop.s.VIRGIN[k], st[k].virgin);
+      for (std::int32_t p = 0; p <= kN + 1; ++p) {
+        ASSERT_EQ(loop.s.EYP(p, k), alone[k].eyp[p]);
+        ASSERT_EQ(loop.s.SYP(p, k), alone[k].syp[p]);
+        ASSERT_EQ(loop.s.EYN(p, k), alone[k].eyn[p]);
+        ASSERT_EQ(loop.s.SYN(p, k), alone[k].syn[p]);
+      }
     }
   }
 }
