@@ -18,11 +18,36 @@ law::Tables tables(Store& s, std::int32_t k) {
           s.SYN.column(k), s.SLOPE.column(k), s.SYC.column(k)};
 }
 
+// What the stress loop hands to the law in full: node 0's columns, the
+// column lengths, N and the per-node state arrays. Set once per step.
+struct Nodes {
+  law::Tables t0;
+  std::int64_t points, segments;
+  std::int32_t n;
+  std::int32_t* kseg;
+  std::int32_t* idir;
+  bool* virgin;
+};
+
+// The steps the stress loop leaves (a departure from the virgin range, a
+// reversal from segment K >= 1): the law in full at node k. Out of line,
+// so that the loop keeps its registers for the common step.
+[[gnu::noinline]] float full_step_at(const Nodes& c, std::int64_t k, float eps, float eps_old,
+                                     float sig_old) {
+  const std::int64_t p = k * c.points, q = k * c.segments;
+  const law::Tables t{c.t0.eyp + p,     c.t0.syp + p,   c.t0.eyn + p,
+                      c.t0.syn + p,     c.t0.slope + q, c.t0.syc + p};
+  law::State st{c.kseg[k], c.idir[k], c.virgin[k]};
+  const float sig = law::full_step<kPoint0>(t, st, c.n, eps, eps_old, sig_old);
+  c.kseg[k] = st.kseg;
+  c.idir[k] = st.idir;
+  c.virgin[k] = st.virgin;
+  return sig;
+}
+
 }  // namespace
 
-// Out of line: the stress loop calls it for the steps it leaves, and keeps
-// its registers for the common step.
-[[gnu::noinline]] float hysteresis_point(Store& s, std::int32_t k, float eps, float eps_old,
+float hysteresis_point(Store& s, std::int32_t k, float eps, float eps_old,
                                          float sig_old) {
   law::State st{s.KSEG[k], s.IDIR[k], s.VIRGIN[k]};
   const float sig = law::step<kPoint0>(tables(s, k), st, s.N, eps, eps_old, sig_old);
@@ -51,6 +76,7 @@ void nonlinear_stress(Store& s) {
   std::int32_t* kseg = s.KSEG.at(0);
   std::int32_t* idir = s.IDIR.at(0);
   bool* virgin = s.VIRGIN.at(0);
+  const Nodes c{t, points, segments, n, kseg, idir, virgin};
   for (std::int32_t k = 0; k < nodes; ++k) {
     const float e = eps[k];
     float sg;
@@ -59,7 +85,7 @@ void nonlinear_stress(Store& s) {
                                               sg)) {
       sig[k] = sg;
     } else {
-      sig[k] = hysteresis_point(s, k, e, eps_old[k], sig_old[k]);
+      sig[k] = full_step_at(c, k, e, eps_old[k], sig_old[k]);
     }
     t.eyp += points;
     t.syp += points;
