@@ -9,10 +9,11 @@
 // file. The two programs differ only in how a reversal sets the stress of
 // point 0 of the rebuilt branches (Point0 below).
 //
-// law::step, one step of a point, runs once per nonlinear node and time step
-// in colsim, so it comes in two parts: full_step, the law as stated, and
-// common_step, the same law for the steps that need no rebuild of points
-// 1..K, written for the processor (see there). Both evaluate the same
+// full_step is one step of the law as stated; strainpath's step loop calls
+// it. colsim's stress loop runs a step per nonlinear node and time step, and
+// takes most of them through common_step (with virgin_step), the same law
+// for the steps that rebuild no point but point 0, written for the
+// processor; it leaves the others to full_step. Both evaluate the same
 // operations on the same operands; only the jumps differ.
 #pragma once
 
@@ -168,7 +169,7 @@ inline float full_step(const Tables& t, State& st, std::int32_t n, float eps, fl
 // segment K >= 1, which rebuilds points 1..K. Returns false, having changed
 // nothing, for such a reversal, which full_step then takes (a few steps in a
 // hundred). On true, sig is the stress and kseg, idir the point's new
-// segment and branch.
+// segment and branch; sig_old is read and idir written only at a reversal.
 //
 // It is written for the processor. The branch's tables are selected by
 // arithmetic on IDIR, whose sign bit marks the unloading branch; the

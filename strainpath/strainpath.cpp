@@ -35,16 +35,17 @@ void set_up_point(Point& p) {
 }
 
 void step_loop(Point& p, const float* eps, float* sig, std::int64_t nrec) {
-  // The point's state stays in registers for the whole history. Entry j - 1
-  // is the reversal point of step j; the rebuild treats point 0 like the
-  // others: the new branch starts at the previous stress shifted by twice
-  // SY(0), the curve's own point-0 stress.
+  // The law as stated, with the point's state in registers for the whole
+  // history. Entry j - 1 is the reversal point of step j; the rebuild treats
+  // point 0 like the others: the new branch starts at the previous stress
+  // shifted by twice SY(0), the curve's own point-0 stress.
   const law::Tables t{p.EYP.data(), p.SYP.data(), p.EYN.data(),
                       p.SYN.data(), p.SLOPE.data(), p.SY.data()};
   law::State st{p.KSEG, p.IDIR, p.VIRGIN};
   const std::int32_t n = p.NLAST;
   for (std::int64_t j = 1; j <= nrec; ++j)
-    sig[j] = law::step<law::Point0::like_points_1_to_k>(t, st, n, eps[j], eps[j - 1], sig[j - 1]);
+    sig[j] = law::full_step<law::Point0::like_points_1_to_k>(t, st, n, eps[j], eps[j - 1],
+                                                             sig[j - 1]);
   p.KSEG = st.kseg;
   p.IDIR = st.idir;
   p.VIRGIN = st.virgin;
