@@ -17,7 +17,12 @@ void alloc_nr(Store& s) {
 namespace {
 
 // The quantities of type 3 up to its determinant, kept apart so that set-up
-// can refuse a determinant of zero before any coefficient is formed.
+// can refuse a determinant of zero before any coefficient is formed. Making
+// the end-node formula exact for the sampled wave gives two real equations in
+// two free coefficients (x1, x2): the matrix [[A, -E], [D, B]] with the
+// determinant delta = A*B + E*D, the right-hand side (G, F) for the set
+// CF_BETA and (0, 1 - c) for the set CF_ALPHA (c = cos(phi)); Cramer's rule
+// then gives beta1, beta2 and alpha1, alpha2 in nr_coef_omg.
 struct OmgTerms {
   double c, A, B, D, E, F, G, delta;
 };
@@ -45,12 +50,15 @@ OmgTerms omg_terms(double theta1, double theta2, double phi, double kappa) {
   return t;
 }
 
-// Type 3 at speed v: phi = DT*OMG and kappa = (OMG/v)*h, formed in single
-// precision and widened.
-OmgTerms omg_terms_for(const Store& s, float h, float v) {
+// The inputs of type 3 at speed v: the phase step phi = DT*OMG and the phase
+// per cell kappa = (OMG/v)*h, formed in single precision and widened.
+struct OmgPhases {
+  double phi, kappa;
+};
+OmgPhases omg_phases(const Store& s, float h, float v) {
   const float phi = s.DT * s.OMG;
   const float kappa = (s.OMG / v) * h;
-  return omg_terms(0.0, 0.0, static_cast<double>(phi), static_cast<double>(kappa));
+  return {static_cast<double>(phi), static_cast<double>(kappa)};
 }
 
 // The end's wave speed from the value under its square root; refuses a
@@ -63,7 +71,8 @@ float checked_speed(Store& s, std::int32_t type, float radicand, const char* wha
   if ((type == 3 || type == 4) && !(v > 0.0f))
     refuse_real(s, "WAVE SPEED", v, "> 0 FOR AN END OF TYPE 3 OR 4");
   if (type == 3) {
-    const OmgTerms t = omg_terms_for(s, s.H, v);
+    const OmgPhases p = omg_phases(s, s.H, v);
+    const OmgTerms t = omg_terms(0.0, 0.0, p.phi, p.kappa);
     if (t.delta == 0.0 || !std::isfinite(t.delta))
       refuse_real(s, "OMG", s.OMG, "A VALUE GIVING END TYPE 3 A NON-ZERO DETERMINANT");
   }
@@ -101,6 +110,9 @@ void pre_nr_coef1(Store& s) {
   for (int j = 0; j < 8; ++j) s.CB[j + 1] = cb[j];
 }
 
+// c1..c8 weight, in this order, the new velocities one and two cells inside,
+// the end and its two inner neighbours at level n (VT1/VB1), and the same
+// three at level n-1 (VT2/VB2): see end_node.
 std::array<float, 8> nr_coef(const Store& s, float h, std::int32_t type, float v) {
   const float a = v * s.DT / h;  // Courant number
   const float tau = h / v;       // travel time of one cell
@@ -112,21 +124,25 @@ std::array<float, 8> nr_coef(const Store& s, float h, std::int32_t type, float v
   switch (type) {
     case 0:  // mirror: the end takes the new velocity two cells inside
       return {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    case 2:
+    case 2:  // non-reflecting, in a: the end and its neighbour at level n,
+             // the neighbours at level n-1
       return {0.0f, 0.0f, 1.0f - a, 1.0f + a, 0.0f, 0.0f, a - 1.0f, -a};
-    case 3:
-      return narrow(nr_coef_omg(0.0, 0.0, static_cast<double>(s.DT * s.OMG),
-                                static_cast<double>((s.OMG / v) * h)));
-    case 4: {
+    case 3: {  // non-reflecting, exact for the wave of angular frequency OMG
+      const OmgPhases p = omg_phases(s, h, v);
+      return narrow(nr_coef_omg(0.0, 0.0, p.phi, p.kappa));
+    }
+    case 4: {  // non-reflecting, in tau: q weights the new neighbour and the
+               // end at level n-1, p the end and its neighbour at level n
       const float q = (s.DT - tau) / (s.DT + tau);
       const float p = 2.0f * tau / (s.DT + tau);
       return {q, 0.0f, p, p, 0.0f, q, -1.0f, 0.0f};
     }
-    case 5: {  // Mur's first-order condition
+    case 5: {  // Mur's first-order condition, r = (1-a)/(1+a)
       const float r = (1.0f - a) / (1.0f + a);
       return {-r, 0.0f, r, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     }
-    case 6:
+    case 6:  // non-reflecting: the explicit upwind rule composed with a rule
+             // weighted by WB
       return narrow(nr_coef_wb(s.WB, v, s.DT, h));
     default:  // 1 and every code out of range: the end at rest
       return {};

@@ -128,8 +128,6 @@ class Table2 {
   // The points of node n, as a pointer to point 0 (p_lo must be 0).
   T* column(std::int64_t n) { return data_.data() + (n - n_lo_) * np_ - p_lo_; }
   const T* column(std::int64_t n) const { return data_.data() + (n - n_lo_) * np_ - p_lo_; }
-  std::int64_t points() const { return np_; }
-  std::int64_t nodes() const { return nn_; }
   std::int64_t size() const { return data_.size(); }
   void fill(const T& v) { data_.fill(v); }
 

@@ -7,7 +7,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <signal.h>
 #include <sys/mman.h>
@@ -270,7 +269,8 @@ void OutChannel::close() {
 }
 
 void OutChannel::flush_all() noexcept {
-  // A copy: a failing flush does not change the registry, but be safe.
+  // Over a copy of the registry, so that the loop holds whatever a failing
+  // flush does to the channel's entry.
   std::vector<OutChannel*> all = registry();
   for (OutChannel* ch : all) {
     try {
@@ -464,16 +464,6 @@ void InChannel::check_whole() const {
 void InChannel::rewind() noexcept {
   pos_ = 0;
   record_ = 1;
-}
-
-void InChannel::set_pos(std::size_t p) noexcept {
-  if (p > size_) p = size_;
-  if (p >= pos_) {
-    record_ += std::count(data_ + pos_, data_ + p, '\n');
-  } else {
-    record_ -= std::count(data_ + p, data_ + pos_, '\n');
-  }
-  pos_ = p;
 }
 
 std::string_view InChannel::rest_of_record() const noexcept {

@@ -142,9 +142,6 @@ class InChannel {
   // The whole contents and the read position (an offset into it).
   std::string_view bytes() const noexcept { return {data_, size_}; }
   std::size_t pos() const noexcept { return pos_; }
-  // Sets the position; record() must then be told how many line feeds lie
-  // before it, which set_pos counts from the old position.
-  void set_pos(std::size_t p) noexcept;
   // Sets the position and the number of the record that holds it, for a
   // reader that has counted the records it passed.
   void set_position(std::size_t p, std::int64_t record) noexcept {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "channel.h"
-#include "numfmt.h"
+#include "textio/channel.h"
+#include "textio/numfmt.h"
 
 namespace textio {
 

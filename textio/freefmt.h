@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "channel.h"
-#include "items.h"
+#include "textio/channel.h"
+#include "textio/items.h"
 
 namespace textio {
 

@@ -1,8 +1,8 @@
 // Namelist groups: reading a group from a file and writing its echo.
 #pragma once
 
-#include "channel.h"
-#include "items.h"
+#include "textio/channel.h"
+#include "textio/items.h"
 
 namespace textio {
 

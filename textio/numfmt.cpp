@@ -1,28 +1,231 @@
 #include "textio/numfmt.h"
 
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <utility>
+#include <string_view>
 
 namespace textio {
 
 namespace {
 
-// The helpers of a field are inlined into it: a field is a few dozen
+// The helpers of a fast field are inlined into it: a field is a few dozen
 // instructions, and calls would cost as much again.
-#define INLINE [[gnu::always_inline]] inline
+#define COLSIM_INLINE [[gnu::always_inline]] inline
 
 void fill(char* out, int w, char c) noexcept {
   if (w > 0) std::memset(out, c, static_cast<std::size_t>(w));
 }
 
+bool bad_field(int w, int d) noexcept { return w < 1 || w > kMaxFieldWidth || d < 0; }
+
+// NaN, Infinity, -Infinity right-justified; Inf and -Inf where Infinity does
+// not fit; asterisks where nothing fits.
+[[gnu::cold, gnu::noinline]] void put_nonfinite_field(char* out, int w, float v) noexcept {
+  std::string_view s;
+  if (std::isnan(v)) s = "NaN";
+  else if (v > 0) s = w >= 8 ? "Infinity" : "Inf";
+  else s = w >= 9 ? "-Infinity" : "-Inf";
+  const int n = static_cast<int>(s.size());
+  if (n > w) {
+    fill(out, w, '*');
+    return;
+  }
+  fill(out, w - n, ' ');
+  std::memcpy(out + (w - n), s.data(), s.size());
+}
+
+// The field of a value that is not finite; false for a finite value.
+COLSIM_INLINE bool put_nonfinite(char* out, int w, float v) noexcept {
+  if (std::isfinite(v)) [[likely]]
+    return false;
+  put_nonfinite_field(out, w, v);
+  return true;
+}
+
+// "E+xx" / "E-xx" of the exponents -99 .. 99, four characters each: every
+// decimal exponent of a float's real field lies in that range.
+struct ExponentTable {
+  char s[199][4];
+  constexpr ExponentTable() : s{} {
+    for (int e = -99; e <= 99; ++e) {
+      const int a = e < 0 ? -e : e;
+      char* p = s[e + 99];
+      p[0] = 'E';
+      p[1] = e < 0 ? '-' : '+';
+      p[2] = static_cast<char>('0' + a / 10);
+      p[3] = static_cast<char>('0' + a % 10);
+    }
+  }
+};
+constexpr ExponentTable kExponents;
+
+COLSIM_INLINE const char* exponent_text(int e) noexcept { return kExponents.s[e + 99]; }
+
+// Room for the longest std::to_chars output of a field: 39 integer digits of
+// the largest float, a point and kMaxFieldWidth digits.
+constexpr int kCharsBuffer = kMaxFieldWidth + 64;
+
+// The text of one field, built left to right.
+class FieldText {
+ public:
+  void put(char c) noexcept { s_[n_++] = c; }
+  void put(std::string_view t) noexcept {
+    std::memcpy(s_ + n_, t.data(), t.size());
+    n_ += static_cast<int>(t.size());
+  }
+  // The text right-justified in w columns; w asterisks when it is longer.
+  void write(char* out, int w) const noexcept {
+    if (n_ > w) {
+      fill(out, w, '*');
+      return;
+    }
+    fill(out, w - n_, ' ');
+    std::memcpy(out + (w - n_), s_, static_cast<std::size_t>(n_));
+  }
+
+ private:
+  char s_[kCharsBuffer];
+  int n_ = 0;
+};
+
+// a >= 0 rounded to sig >= 1 significant digits: a ~ d1.d2d3... * 10^exponent
+// (exponent 0 for a = 0), the digits without the point.
+struct Scientific {
+  char buf[kCharsBuffer];
+  std::string_view digits;
+  int exponent = 0;
+};
+
+void scientific(float a, int sig, Scientific& s) noexcept {
+  char text[kCharsBuffer];
+  const auto r = std::to_chars(text, text + sizeof text, a, std::chars_format::scientific, sig - 1);
+  // d.ddd...e+xx, or de+xx for one digit
+  const std::string_view t(text, static_cast<std::size_t>(r.ptr - text));
+  const std::size_t e = t.find('e');
+  std::size_t n = 0;
+  for (char c : t.substr(0, e))
+    if (c != '.') s.buf[n++] = c;
+  s.digits = std::string_view(s.buf, n);
+  const char* exp = text + e + 1;
+  if (*exp == '+') ++exp;
+  std::from_chars(exp, r.ptr, s.exponent);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- exact path
+//
+// Each field built from the correctly rounded digits that std::to_chars
+// gives, laid out character by character.
+
+namespace exact {
+
+void format_e(char* out, int w, int d, float v) noexcept {
+  if (bad_field(w, d) || d < 1) {
+    fill(out, w, '*');
+    return;
+  }
+  if (put_nonfinite(out, w, v)) return;
+  const bool neg = std::signbit(v);
+  const float a = std::fabs(v);
+  // a ~ d1.d2...dd * 10^x = 0.d1d2...dd * 10^(x+1)
+  Scientific s;
+  scientific(a, d, s);
+  const int e = a == 0 ? 0 : s.exponent + 1;
+  // [-][0].ddddddE+xx, the zero only where there is room for it
+  const int need = (neg ? 1 : 0) + 1 + d + 4;
+  FieldText t;
+  if (neg) t.put('-');
+  if (need < w) t.put('0');
+  t.put('.');
+  t.put(s.digits);
+  t.put(std::string_view(exponent_text(e), 4));
+  t.write(out, w);
+}
+
+void format_f(char* out, int w, int d, float v) noexcept {
+  if (bad_field(w, d)) {
+    fill(out, w, '*');
+    return;
+  }
+  if (put_nonfinite(out, w, v)) return;
+  const bool neg = std::signbit(v);
+  char text[kCharsBuffer];
+  const auto r = std::to_chars(text, text + sizeof text, std::fabs(v), std::chars_format::fixed, d);
+  // iii.ddd, or iii when d = 0
+  const std::string_view digits(text, static_cast<std::size_t>(r.ptr - text));
+  std::string_view ip = digits.substr(0, digits.find('.'));
+  const std::string_view fp = d > 0 ? digits.substr(ip.size() + 1) : std::string_view();
+  if (ip == "0") ip = {};
+  // [-]iii.ddd, or [-][0].ddd, the zero only where there is room for it
+  const int need = (neg ? 1 : 0) + static_cast<int>(ip.size()) + 1 + d;
+  FieldText t;
+  if (neg) t.put('-');
+  if (ip.empty() && need < w) t.put('0');
+  t.put(ip);
+  t.put('.');
+  t.put(fp);
+  t.write(out, w);
+}
+
+void format_general(char* out, float v) noexcept {
+  if (put_nonfinite(out, kGeneralWidth, v)) return;
+  const bool neg = std::signbit(v);
+  const float a = std::fabs(v);
+  FieldText t;
+  if (neg) t.put('-');
+  if (a != 0) {
+    // Rounded to 7 significant digits, a ~ 0.d1...d7 * 10^n.
+    Scientific s7;
+    scientific(a, 7, s7);
+    const int n = s7.exponent + 1;
+    if (n >= 0 && n <= 7) {
+      // Fixed form: the point after the first n digits (a zero before it
+      // when n = 0), right-justified in 11 columns, then 4 blanks.
+      if (n == 0) t.put('0');
+      t.put(s7.digits.substr(0, static_cast<std::size_t>(n)));
+      t.put('.');
+      t.put(s7.digits.substr(static_cast<std::size_t>(n)));
+      t.write(out, 11);
+      fill(out + 11, 4, ' ');
+      return;
+    }
+  }
+  // d.dddddddE+xx from 8 significant digits, right-justified in 15 columns.
+  Scientific s8;
+  scientific(a, 8, s8);
+  t.put(s8.digits[0]);
+  t.put('.');
+  t.put(s8.digits.substr(1));
+  t.put(std::string_view(exponent_text(s8.exponent), 4));
+  t.write(out, kGeneralWidth);
+}
+
+}  // namespace exact
+
+// -------------------------------------------------------------- fast path
+//
+// The fields the programs write have writers of their own: Ew.6 of the
+// receiver records at width 12, Fw.2 and Fw.3 of the step lines, the general
+// form of the free-format records, and Iw. Every other field is written
+// through the exact path.
+//
+// A real field needs the integer n nearest to t = x * 10^k (x = |v|, exact as
+// a double), ties to even. The fast path computes s = fl(x * fl(10^k)): each
+// of the two roundings is a relative error of at most u = 2^-53, so
+// |s - t| <= (2u + u^2) t and, since t <= s / (1 - 2u - u^2),
+// |s - t| < 4u s = 2^-51 s. When the fraction of s lies farther than 2^-51 s
+// from one half, t lies on the same side of the half as s, is no tie, and
+// rounds to the same integer as s; near the half the field is written through
+// the exact path instead.
+
+namespace {
+
 // n >= 0 blanks at out: the few blanks before a number in its field with two
 // overlapping stores instead of a call.
-INLINE void blanks(char* out, int n) noexcept {
+COLSIM_INLINE void blanks(char* out, int n) noexcept {
   constexpr std::uint64_t b8 = 0x2020202020202020ULL;
   constexpr std::uint32_t b4 = 0x20202020U;
   if (n >= 8) {
@@ -42,213 +245,11 @@ INLINE void blanks(char* out, int n) noexcept {
   }
 }
 
-// s (n <= w characters) right-justified in w columns.
-void right_justify(char* out, int w, const char* s, int n) noexcept {
-  fill(out, w - n, ' ');
-  std::memcpy(out + (w - n), s, static_cast<std::size_t>(n));
-}
-
-bool bad_field(int w, int d) noexcept { return w < 1 || w > kMaxFieldWidth || d < 0; }
-
-// NaN, Infinity, -Infinity right-justified; Inf and -Inf where Infinity does
-// not fit; asterisks where nothing fits.
-[[gnu::cold, gnu::noinline]] void put_nonfinite_field(char* out, int w, float v) noexcept {
-  const char* s;
-  if (std::isnan(v)) s = "NaN";
-  else if (v > 0) s = w >= 8 ? "Infinity" : "Inf";
-  else s = w >= 9 ? "-Infinity" : "-Inf";
-  int n = static_cast<int>(std::strlen(s));
-  if (n > w) fill(out, w, '*');
-  else right_justify(out, w, s, n);
-}
-
-// The field of a value that is not finite; false for a finite value.
-INLINE bool put_nonfinite(char* out, int w, float v) noexcept {
-  if (std::isfinite(v)) [[likely]]
-    return false;
-  put_nonfinite_field(out, w, v);
-  return true;
-}
-
-// Two exponent digits after E and the exponent's sign.
-INLINE char* put_exponent(char* p, int e) noexcept {
-  // Without branches: the exponents of a record's fields change sign at
-  // random.
-  *p++ = 'E';
-  *p++ = static_cast<char>('+' + 2 * (e < 0));  // '-' is '+' + 2
-  int a = std::abs(e);
-  *p++ = static_cast<char>('0' + a / 10);
-  *p++ = static_cast<char>('0' + a % 10);
-  return p;
-}
-
-// Begins a field of need characters right-justified in w columns: the blanks,
-// the sign and the zero before the point. nullptr (and w asterisks) when the
-// field does not fit.
-INLINE char* begin_field(char* out, int w, int need, bool neg, bool zero) noexcept {
-  if (need > w) {
-    fill(out, w, '*');
-    return nullptr;
-  }
-  char* p = out;
-  if (w > need) {
-    fill(out, w - need, ' ');
-    p += w - need;
-  }
-  // Without branches on the sign: a character not wanted is overwritten.
-  *p = '-';
-  p += neg;
-  *p = '0';
-  p += zero;
-  return p;
-}
-
-// Begins Ew.d, [-][0].ddddddE+xx, the zero left out when the field is too
-// narrow for it: returns where the d significant digits go, the exponent
-// after them; nullptr (and asterisks) when the field does not fit.
-INLINE char* begin_e(char* out, int w, int d, bool neg) noexcept {
-  int need = (neg ? 1 : 0) + 1 + d + 4;
-  bool zero = need < w;
-  char* p = begin_field(out, w, need + (zero ? 1 : 0), neg, zero);
-  if (p) *p++ = '.';
-  return p;
-}
-
-// Fw.d from the digits of the integer part (ilen = 0 when it is zero) and the
-// d digits after the point, a zero before the point when the integer part is
-// zero and there is room for it.
-void layout_f(char* out, int w, int d, bool neg, const char* ip, int ilen, const char* fp) noexcept {
-  int need = (neg ? 1 : 0) + ilen + 1 + d;
-  bool zero = ilen == 0 && need < w;
-  char* p = begin_field(out, w, need + (zero ? 1 : 0), neg, zero);
-  if (!p) return;
-  std::memcpy(p, ip, static_cast<std::size_t>(ilen));
-  p += ilen;
-  *p++ = '.';
-  std::memcpy(p, fp, static_cast<std::size_t>(d));
-}
-
-// The general form for 0 <= n <= 7: the 7 significant digits in fixed form
-// with 7 - n digits after the point, right-justified in 11 columns, then 4
-// blanks.
-void layout_general_fixed(char* out, bool neg, const char* digits, int n) noexcept {
-  char buf[12];
-  char* p = buf;
-  if (neg) *p++ = '-';
-  if (n == 0) *p++ = '0';
-  std::memcpy(p, digits, static_cast<std::size_t>(n));
-  p += n;
-  *p++ = '.';
-  std::memcpy(p, digits + n, static_cast<std::size_t>(7 - n));
-  p += 7 - n;
-  right_justify(out, 11, buf, static_cast<int>(p - buf));
-  fill(out + 11, 4, ' ');
-}
-
-// The general form otherwise: d.dddddddE+xx from 8 significant digits,
-// right-justified in 15 columns.
-void layout_general_exp(char* out, bool neg, const char* digits, int e) noexcept {
-  char buf[16];
-  char* p = buf;
-  if (neg) *p++ = '-';
-  *p++ = digits[0];
-  *p++ = '.';
-  std::memcpy(p, digits + 1, 7);
-  p = put_exponent(p + 7, e);
-  right_justify(out, kGeneralWidth, buf, static_cast<int>(p - buf));
-}
-
-// Room for the longest std::to_chars output of a field: 39 integer digits of
-// the largest float, a point and kMaxFieldWidth digits.
-constexpr int kCharsBuffer = kMaxFieldWidth + 64;
-
-// |v| in scientific form with sig significant digits: the digits (no point)
-// into digits[0..sig), the decimal exponent of the first digit returned.
-int scientific_digits(float a, int sig, char* digits) noexcept {
-  char buf[kCharsBuffer];
-  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, sig - 1);
-  const char* p = buf;
-  int n = 0;
-  while (p < r.ptr && *p != 'e') {
-    if (*p != '.') digits[n++] = *p;
-    ++p;
-  }
-  int e = 0;
-  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), r.ptr, e);
-  return e;
-}
-
-}  // namespace
-
-namespace exact {
-
-void format_e(char* out, int w, int d, float v) noexcept {
-  if (bad_field(w, d) || d < 1) {
-    fill(out, w, '*');
-    return;
-  }
-  if (put_nonfinite(out, w, v)) return;
-  float a = std::fabs(v);
-  char digits[kCharsBuffer];
-  int e = scientific_digits(a, d, digits);
-  if (char* p = begin_e(out, w, d, std::signbit(v))) {
-    std::memcpy(p, digits, static_cast<std::size_t>(d));
-    put_exponent(p + d, a == 0 ? 0 : e + 1);
-  }
-}
-
-void format_f(char* out, int w, int d, float v) noexcept {
-  if (bad_field(w, d)) {
-    fill(out, w, '*');
-    return;
-  }
-  if (put_nonfinite(out, w, v)) return;
-  char buf[kCharsBuffer];
-  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, d);
-  int len = static_cast<int>(r.ptr - buf);
-  int ilen = d > 0 ? len - d - 1 : len;
-  const char* fp = buf + ilen + 1;
-  if (ilen == 1 && buf[0] == '0') ilen = 0;
-  layout_f(out, w, d, std::signbit(v), buf, ilen, fp);
-}
-
-void format_general(char* out, float v) noexcept {
-  if (put_nonfinite(out, kGeneralWidth, v)) return;
-  bool neg = std::signbit(v);
-  float a = std::fabs(v);
-  char digits[kCharsBuffer];
-  if (a != 0) {
-    // The decimal exponent n of the value rounded to 7 significant digits,
-    // 0.1 <= |x| / 10^n < 1.
-    int n = scientific_digits(a, 7, digits) + 1;
-    if (n >= 0 && n <= 7) {
-      char buf[kCharsBuffer];
-      auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, 7 - n);
-      int k = 0;
-      for (const char* p = buf + (n == 0 ? 1 : 0); p < r.ptr; ++p)
-        if (*p != '.') digits[k++] = *p;
-      layout_general_fixed(out, neg, digits, n);
-      return;
-    }
-  }
-  int e = scientific_digits(a, 8, digits);
-  layout_general_exp(out, neg, digits, e);
-}
-
-}  // namespace exact
-
-// ------------------------------------------------------------------ fast path
-//
-// A real field needs the integer n nearest to t = x * 10^k (x = |v|, exact as
-// a double), ties to even. The fast path computes s = fl(x * fl(10^k)): each
-// of the two roundings is a relative error of at most u = 2^-53, so
-// |s - t| <= (2u + u^2) t and, since t <= s / (1 - 2u - u^2),
-// |s - t| < 4u s = 2^-51 s. When the fraction of s lies farther than 2^-51 s
-// from one half, t lies on the same side of the half as s, is no tie, and
-// rounds to the same integer as s; near the half the field is written through
-// the exact path instead.
-
-namespace {
+// floor(log10(2) * 2^18) and floor(log10(2) * 2^12): (b * kLog10Of2Q18) >> 18
+// is floor(b * log10(2)) for |b| <= 1650, (b * kLog10Of2Q12) >> 12 for
+// 0 <= b <= 64, the two ranges where they are used.
+constexpr int kLog10Of2Q18 = 78913;
+constexpr int kLog10Of2Q12 = 1233;
 
 // The doubles nearest to 10^k, k = kPow10Min .. 64 (the compiler converts
 // each literal correctly rounded; 10^0 .. 10^22 are exact).
@@ -271,7 +272,7 @@ constexpr double kPow10[] = {
     1e48, 1e49, 1e50, 1e51, 1e52, 1e53, 1e54, 1e55,
     1e56, 1e57, 1e58, 1e59, 1e60, 1e61, 1e62, 1e63,
     1e64};
-INLINE double pow10(int k) noexcept { return kPow10[k - kPow10Min]; }
+COLSIM_INLINE double pow10(int k) noexcept { return kPow10[k - kPow10Min]; }
 
 constexpr std::uint64_t kPow10Int[] = {1ULL,
                                        10ULL,
@@ -291,14 +292,14 @@ constexpr std::uint64_t kPow10Int[] = {1ULL,
                                        1000000000000000ULL,
                                        10000000000000000ULL};
 
-// The largest digit counts the fast path serves.
-constexpr int kFastSignificant = 9;
-constexpr int kFastDecimals = 15;
+// The largest significant digit count the fast path serves (the 8 of the
+// general form's exponent form).
+constexpr int kFastSignificant = 8;
 
 // n nearest to the exact product of which s is the computed value (see
 // above); false when s is too close to a half to decide, or too large for
 // its fraction to be exact (s < 2^52 makes s - trunc(s) and frac - 1/2 exact).
-INLINE bool nearest(double s, std::uint64_t& n) noexcept {
+COLSIM_INLINE bool nearest(double s, std::uint64_t& n) noexcept {
   if (!(s < 0x1p52)) return false;
   n = static_cast<std::uint64_t>(s);
   double off = (s - static_cast<double>(n)) - 0.5;
@@ -307,7 +308,9 @@ INLINE bool nearest(double s, std::uint64_t& n) noexcept {
   return true;
 }
 
-INLINE bool scaled(double x, int k, std::uint64_t& n) noexcept { return nearest(x * pow10(k), n); }
+COLSIM_INLINE bool scaled(double x, int k, std::uint64_t& n) noexcept {
+  return nearest(x * pow10(k), n);
+}
 
 // x (positive, finite) rounded to sig significant digits: m with
 // 10^(sig-1) <= m < 10^sig and the exponent e with x ~ m * 10^(e - sig),
@@ -315,13 +318,11 @@ INLINE bool scaled(double x, int k, std::uint64_t& n) noexcept { return nearest(
 // x * 10^(sig - e) stays below 10^sig; a rounded value above 10^(sig-1) proves
 // that one decade less gives at least 10^sig, so only the value 10^(sig-1)
 // itself needs a look one decade down. false: take the exact path.
-INLINE bool round_significant(double x, int sig, std::uint64_t& m, int& e) noexcept {
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  int e2 = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+COLSIM_INLINE bool round_significant(double x, int sig, std::uint64_t& m, int& e) noexcept {
+  const int e2 = static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff) - 1023;
   // floor(e2 * log10(2)) + 1, corrected by one comparison; an estimate only:
   // the checks below make the result exact whatever it is.
-  e = ((e2 * 78913) >> 18) + 1;
+  e = ((e2 * kLog10Of2Q18) >> 18) + 1;
   e += static_cast<int>(x >= pow10(e));
   std::uint64_t n;
   if (!scaled(x, sig - e, n)) return false;
@@ -363,7 +364,7 @@ struct DecadeTable {
   Entry at[256];
   constexpr DecadeTable() : at{} {
     for (int be = 1; be < 255; ++be) {
-      int k = (((be - 127) * 78913) >> 18) + 1;
+      int k = (((be - 127) * kLog10Of2Q18) >> 18) + 1;
       at[be] = {kPow10[k - kPow10Min], {kPow10[D - k - kPow10Min], kPow10[D - k - 1 - kPow10Min]}, k};
     }
   }
@@ -384,7 +385,7 @@ constexpr DecadeTable<D> kDecades{};
 // enough from a half when 1/2 - |d| exceeds the bound s * 2^-51 of the
 // fast path (1/2 - |d| is exact wherever it is near the bound).
 template <int D>
-INLINE bool round_significant_fixed(double x, float a, std::uint64_t& m, int& e) noexcept {
+COLSIM_INLINE bool round_significant_fixed(double x, float a, std::uint64_t& m, int& e) noexcept {
   static_assert(D >= 1 && D <= kFastSignificant);
   const unsigned be = (std::bit_cast<std::uint32_t>(a) >> 23) & 0xff;
   if (be != 0) [[likely]] {
@@ -409,10 +410,12 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-INLINE void put_pair(char* out, std::uint32_t v) noexcept { std::memcpy(out, kDigitPairs + 2 * v, 2); }
+COLSIM_INLINE void put_pair(char* out, std::uint32_t v) noexcept {
+  std::memcpy(out, kDigitPairs + 2 * v, 2);
+}
 
 // The n <= 4 digits of v < 10^n.
-INLINE void put_short(char* out, int n, std::uint32_t v) noexcept {
+COLSIM_INLINE void put_short(char* out, int n, std::uint32_t v) noexcept {
   switch (n) {
     case 4:
       put_pair(out, v / 100);
@@ -435,7 +438,7 @@ INLINE void put_short(char* out, int n, std::uint32_t v) noexcept {
 
 // The n decimal digits of m < 10^n, leading zeros included. The last eight
 // are written as two independent halves of four.
-INLINE void put_digits(char* out, int n, std::uint64_t m) noexcept {
+COLSIM_INLINE void put_digits(char* out, int n, std::uint64_t m) noexcept {
   while (n > 8) {
     put_pair(out + n - 2, static_cast<std::uint32_t>(m % 100));
     m /= 100;
@@ -453,7 +456,7 @@ INLINE void put_digits(char* out, int n, std::uint64_t m) noexcept {
 // The decimal digits of a (at least one), written backwards so that the last
 // one goes just before end; returns where the first one went.
 template <class U>
-INLINE char* put_uint_backwards(char* end, U a) noexcept {
+COLSIM_INLINE char* put_uint_backwards(char* end, U a) noexcept {
   while (a >= 100) {
     end -= 2;
     put_pair(end, static_cast<std::uint32_t>(a % 100));
@@ -469,63 +472,17 @@ INLINE char* put_uint_backwards(char* end, U a) noexcept {
 }
 
 // The number of decimal digits of a < 10^16 (1 for 0).
-INLINE int count_digits(std::uint64_t a) noexcept {
+COLSIM_INLINE int count_digits(std::uint64_t a) noexcept {
   // floor(log10(2^b)) from the bit length b, then one comparison (a | 1 is
   // below a power of ten 10^n >= 10 exactly when a is, and counts 0 as 1).
   a |= 1;
   int b = 64 - std::countl_zero(a);
-  int n = (b * 1233) >> 12;
+  int n = (b * kLog10Of2Q12) >> 12;
   return n + 1 - static_cast<int>(a < kPow10Int[n]);
 }
 
-// "E+xx" / "E-xx" of the exponents -99 .. 99, four characters each.
-struct ExponentTable {
-  char s[199][4];
-  constexpr ExponentTable() : s{} {
-    for (int e = -99; e <= 99; ++e) {
-      int a = e < 0 ? -e : e;
-      char* p = s[e + 99];
-      p[0] = 'E';
-      p[1] = e < 0 ? '-' : '+';
-      p[2] = static_cast<char>('0' + a / 10);
-      p[3] = static_cast<char>('0' + a % 10);
-    }
-  }
-};
-constexpr ExponentTable kExponents;
-
-// The exponent of a real field, |e| <= 99 (a float's decimal exponents).
-INLINE void put_exponent4(char* p, int e) noexcept { std::memcpy(p, kExponents.s[e + 99], 4); }
-
-}  // namespace
-
-void format_i(char* out, int w, std::int32_t v) noexcept {
-  // 0 .. 99 in a field of 2 to 18 columns, the most common case (the
-  // calendar fields of the log line): one pair, a blank over its first digit
-  // below 10.
-  if (static_cast<std::uint32_t>(v) < 100 && w >= 2 && w <= 18) {
-    blanks(out, w - 2);
-    put_pair(out + w - 2, static_cast<std::uint32_t>(v));
-    if (v < 10) out[w - 2] = ' ';
-    return;
-  }
-  if (bad_field(w, 0)) {
-    fill(out, w, '*');
-    return;
-  }
-  bool neg = v < 0;
-  std::uint32_t a = neg ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-  int n = count_digits(a) + (neg ? 1 : 0);
-  if (n > w) {
-    fill(out, w, '*');
-    return;
-  }
-  char* p = put_uint_backwards(out + w, a);
-  if (neg) *--p = '-';
-  blanks(out, w - n);
-}
-
-namespace {
+// The exponent of a real field, |e| <= 99.
+COLSIM_INLINE void put_exponent(char* p, int e) noexcept { std::memcpy(p, exponent_text(e), 4); }
 
 // The six digits of 10^5 <= m < 10^6 (or m = 0) as three pairs from one
 // product: m * ceil(2^40 / 10^4) holds m / 10^4 above bit 40 and the rest
@@ -534,7 +491,7 @@ namespace {
 // multiplications by 100 that is below 10^10 / 2^40 < 0.01 of a unit, less
 // than the distance of the exact fraction (a multiple of 0.01, at most 0.99)
 // from the next integer, so every pair is the exact one.
-INLINE void put_six_digits(char* out, std::uint32_t m) noexcept {
+COLSIM_INLINE void put_six_digits(char* out, std::uint32_t m) noexcept {
   constexpr std::uint64_t kMask = (std::uint64_t{1} << 40) - 1;
   std::uint64_t t = std::uint64_t{m} * 109951163u;  // ceil(2^40 / 10^4)
   put_pair(out, static_cast<std::uint32_t>(t >> 40));
@@ -544,39 +501,22 @@ INLINE void put_six_digits(char* out, std::uint32_t m) noexcept {
   put_pair(out + 4, static_cast<std::uint32_t>(t >> 40));
 }
 
-template <int D>
-INLINE void put_significant(char* out, std::uint64_t m) noexcept {
-  if constexpr (D == 6) put_six_digits(out, static_cast<std::uint32_t>(m));
-  else put_digits(out, D, m);
-}
-
-// Ew.d for a finite value with d = D, the digit count a constant of the code
-// (and the width W too, when it is not 0): [-][0].ddddddE+xx right-justified,
-// written from its point on; the zero before the point only where there is
-// room for it after the sign.
-template <int D, int W = 0>
-void fast_e(char* out, int w, float v) noexcept {
-  if constexpr (W != 0) w = W;
-  double x = std::fabs(static_cast<double>(v));
+// E12.6: 0.ddddddE+xx, or -.ddddddE+xx for a negative value (twelve columns
+// leave room for the zero before the point only without the sign).
+[[gnu::noinline]] void fast_e12_6(char* out, float v) noexcept {
+  if (put_nonfinite(out, 12, v)) [[unlikely]]
+    return;
+  const double x = std::fabs(static_cast<double>(v));
   std::uint64_t m = 0;
   int e = 0;
-  if (x != 0 && !round_significant_fixed<D>(x, v, m, e)) {
-    exact::format_e(out, w, D, v);
+  if (x != 0 && !round_significant_fixed<6>(x, v, m, e)) {
+    exact::format_e(out, 12, 6, v);
     return;
   }
-  const int neg = std::signbit(v) ? 1 : 0;
-  const int lead = w - (D + 5);  // columns before the point
-  if (lead < neg) {
-    fill(out, w, '*');
-    return;
-  }
-  char* p = out + lead;
-  p[0] = '.';
-  put_significant<D>(p + 1, m);
-  put_exponent4(p + 1 + D, e);
-  if (lead > neg) *--p = '0';
-  if (neg) *--p = '-';
-  blanks(out, static_cast<int>(p - out));
+  out[0] = std::signbit(v) ? '-' : '0';
+  out[1] = '.';
+  put_six_digits(out + 2, static_cast<std::uint32_t>(m));
+  put_exponent(out + 8, e);
 }
 
 // Fw.d for a finite value with d = D: [-][0].dd or [-]iii.dd right-justified,
@@ -613,49 +553,50 @@ void fast_f(char* out, int w, float v) noexcept {
   blanks(out, static_cast<int>(p - out));
 }
 
-// The writers for each digit count, d = 1 .. kFastSignificant for Ew.d and
-// d = 0 .. kFastDecimals for Fw.d.
-using RealWriter = void (*)(char*, int, float) noexcept;
-template <int... K>
-constexpr std::array<RealWriter, sizeof...(K)> e_writers(std::integer_sequence<int, K...>) {
-  return {&fast_e<K + 1>...};
-}
-template <int... K>
-constexpr std::array<RealWriter, sizeof...(K)> f_writers(std::integer_sequence<int, K...>) {
-  return {&fast_f<K>...};
-}
-constexpr auto kFastE = e_writers(std::make_integer_sequence<int, kFastSignificant>());
-constexpr auto kFastF = f_writers(std::make_integer_sequence<int, kFastDecimals + 1>());
-
-[[gnu::noinline]] void format_e12_6(char* out, float v) noexcept {
-  if (put_nonfinite(out, 12, v)) [[unlikely]]
-    return;
-  fast_e<6, 12>(out, 12, v);
-}
-
 }  // namespace
 
+void format_i(char* out, int w, std::int32_t v) noexcept {
+  // 0 .. 99 in a field of 2 to 18 columns, the most common case (the
+  // calendar fields of the log line): one pair, a blank over its first digit
+  // below 10.
+  if (static_cast<std::uint32_t>(v) < 100 && w >= 2 && w <= 18) {
+    blanks(out, w - 2);
+    put_pair(out + w - 2, static_cast<std::uint32_t>(v));
+    if (v < 10) out[w - 2] = ' ';
+    return;
+  }
+  if (bad_field(w, 0)) {
+    fill(out, w, '*');
+    return;
+  }
+  bool neg = v < 0;
+  std::uint32_t a = neg ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+  int n = count_digits(a) + (neg ? 1 : 0);
+  if (n > w) {
+    fill(out, w, '*');
+    return;
+  }
+  char* p = put_uint_backwards(out + w, a);
+  if (neg) *--p = '-';
+  blanks(out, w - n);
+}
+
 void format_e(char* out, int w, int d, float v) noexcept {
-  if (bad_field(w, d) || d < 1 || d > kFastSignificant) {
-    exact::format_e(out, w, d, v);
+  if (w == 12 && d == 6) {
+    fast_e12_6(out, v);
     return;
   }
-  // E12.6, the field of the receiver records: its own lean function.
-  if (d == 6 && w == 12) {
-    format_e12_6(out, v);
-    return;
-  }
-  if (put_nonfinite(out, w, v)) return;
-  kFastE[d - 1](out, w, v);
+  exact::format_e(out, w, d, v);
 }
 
 void format_f(char* out, int w, int d, float v) noexcept {
-  if (bad_field(w, d) || d > kFastDecimals) {
+  if (bad_field(w, d) || (d != 2 && d != 3)) {
     exact::format_f(out, w, d, v);
     return;
   }
   if (put_nonfinite(out, w, v)) return;
-  kFastF[d](out, w, v);
+  if (d == 2) fast_f<2>(out, w, v);
+  else fast_f<3>(out, w, v);
 }
 
 void format_general(char* out, float v) noexcept {
@@ -672,7 +613,10 @@ void format_general(char* out, float v) noexcept {
     if (n >= 0 && n <= 7) {
       // The 7 digits with the point after the first n of them, ending in
       // column 11, then 4 blanks. The digits and the point go in as one
-      // eight-byte word: digit i is byte i.
+      // eight-byte word: digit i is byte i, which is the word's i-th lowest
+      // byte on a little-endian processor.
+      static_assert(std::endian::native == std::endian::little,
+                    "the general form's fixed layout assumes a little-endian word");
       char d7[20] = {};  // room for put_digits of any count
       put_digits(d7, 7, m);
       std::uint64_t digits;
@@ -698,11 +642,11 @@ void format_general(char* out, float v) noexcept {
   put_digits(out + 3, 8, m);
   out[2] = out[3];
   out[3] = '.';
-  put_exponent4(out + 11, n);
+  put_exponent(out + 11, n);
   out[0] = ' ';
   out[1] = neg ? '-' : ' ';
 }
 
-#undef INLINE
+#undef COLSIM_INLINE
 
 }  // namespace textio

@@ -27,10 +27,9 @@ void set_flush_to_zero() noexcept {
 }
 
 float processor_time() noexcept {
-  // A system call on this kernel (no vDSO path for CPU-time clocks), about
-  // 0.66 us: the largest part of a step's fixed cost. CLOCK_THREAD_CPUTIME_ID
-  // would give the same value for this single-threaded program but measures
-  // the same here (0.66 us), so the clock stays the process's.
+  // The process's clock, which counts the whole run (for these
+  // single-threaded programs the same as the thread's). Each reading is a
+  // system call: CPU-time clocks have no user-space path.
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   double t = static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;

@@ -156,12 +156,13 @@ namespace {
 
 using numfmt_compare::Field;
 
-// Beside the fields of the programs, the widest digit counts of the fast path
-// and the narrowest fields.
+// Beside the fields of the programs, the other widths of the fast Fw.2 and
+// Fw.3: the narrowest, the widest whose overflow the fast path decides itself
+// (22), and one wider.
 constexpr Field kCheckedFields[] = {
-    {"E12.6", 'E', 12, 6}, {"F6.3", 'F', 6, 3},  {"F10.2", 'F', 10, 2}, {"general", 'G', 15, 0},
-    {"E16.9", 'E', 16, 9}, {"E6.1", 'E', 6, 1},  {"F22.15", 'F', 22, 15}, {"F3.0", 'F', 3, 0},
-    {"F30.4", 'F', 30, 4}};
+    {"E12.6", 'E', 12, 6}, {"F6.3", 'F', 6, 3},   {"F10.2", 'F', 10, 2}, {"general", 'G', 15, 0},
+    {"F3.2", 'F', 3, 2},   {"F4.3", 'F', 4, 3},   {"F22.3", 'F', 22, 3}, {"F23.2", 'F', 23, 2},
+    {"F40.3", 'F', 40, 3}};
 
 void expect_same(float v) {
   const Field* f = numfmt_compare::first_difference(kCheckedFields, v);
@@ -220,11 +221,11 @@ TEST(FastPath, SameAsExactNextToEveryRoundingTie) {
   auto add = [&](int q, double lo, double hi) {
     for (float x : ties(q, lo, hi, 20'000)) values.push_back(x);
   };
-  // Significant digits 6 (E12.6), 7 and 8 (general) and 9 in each decade.
-  for (int sig : {6, 7, 8, 9})
+  // Significant digits 6 (E12.6), 7 and 8 (general) in each decade.
+  for (int sig : {6, 7, 8})
     for (int e = -44; e <= 39; ++e) add(sig - e, std::pow(10.0, e - 1), std::pow(10.0, e));
   // Decimals of the fixed fields.
-  for (int q : {0, 2, 3, 4, 15}) add(q, 0, 1e16);
+  for (int q : {2, 3}) add(q, 0, 1e16);
   ASSERT_GT(values.size(), 100'000u);
   for (float x : values)
     for (float v : {x, std::nextafter(x, 0.0f), std::nextafter(x, kInf)}) {
