@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "../tests/column.h"
+#include "column.h"
 #include "benchmark_job.h"
 #include "colsim/phases.h"
+#include "colsim/receivers.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void BM_Kernels(benchmark::State& st) {
   column::incident(s, [](double t) { return 1e-3 * column::ricker(t, 5.0, 0.3); });
   std::int32_t n = 1000;  // past the window: the interior passes whole
   for (auto _ : st) {
-    column::step(s, n++);
+    colsim::step(s, n++);
     benchmark::ClobberMemory();
   }
   st.counters["ns_per_node_step"] = benchmark::Counter(
@@ -119,7 +120,7 @@ void BM_ReceiverRecord(benchmark::State& st) {
   for (std::int32_t j = 1; j <= s.MR; ++j) s.IREC[j] = j - 1;
   for (std::int32_t k = 0; k <= s.NZ; ++k) s.V[k] = std::sin(0.37f * k) * 1e-3f;
   std::int32_t n = 0;
-  for (auto _ : st) colsim::write_tlv(s, n++);
+  for (auto _ : st) colsim::write_tlv(s, s.out_v, n++);
   st.counters["ns_per_field"] = benchmark::Counter(
       static_cast<double>(s.MR + 1) * st.iterations() * 1e-9,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "colsim/phases.h"
+#include "colsim/nonlinear_nodes.h"
 
 namespace {
 

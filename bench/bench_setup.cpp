@@ -10,7 +10,7 @@
 #include <string>
 
 #include "colsim/phases.h"
-#include "e2e/harness.h"
+#include "harness.h"
 
 namespace {
 

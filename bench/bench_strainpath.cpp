@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "e2e/harness.h"
+#include "harness.h"
 
 namespace {
 

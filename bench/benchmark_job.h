@@ -16,7 +16,7 @@
 #include <string>
 
 #include "column.h"
-#include "e2e/harness.h"
+#include "harness.h"
 
 namespace benchjob {
 

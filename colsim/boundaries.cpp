@@ -2,14 +2,16 @@
 // and CB (bottom), the boundary history VT1, VT2, VB1, VB2, and the formulas
 // themselves, which the velocity kernel runs at node 0 (KTTO > 0) and at node
 // NZ (unless KEY_RIGID).
+#include "colsim/boundaries.h"
+
 #include <cmath>
 
-#include "colsim/boundaries.h"
+#include "colsim/checks.h"
 #include "colsim/phases.h"
 
 namespace colsim {
 
-void alloc_nr(Store& s) {
+void alloc_nr(Column& s) {
   s.VT1 = {};
   s.VB1 = {};
 }
@@ -55,7 +57,7 @@ OmgTerms omg_terms(double theta1, double theta2, double phi, double kappa) {
 struct OmgPhases {
   double phi, kappa;
 };
-OmgPhases omg_phases(const Store& s, float h, float v) {
+OmgPhases omg_phases(const Column& s, float h, float v) {
   const float phi = s.DT * s.OMG;
   const float kappa = (s.OMG / v) * h;
   return {static_cast<double>(phi), static_cast<double>(kappa)};
@@ -113,7 +115,7 @@ void pre_nr_coef1(Store& s) {
 // c1..c8 weight, in this order, the new velocities one and two cells inside,
 // the end and its two inner neighbours at level n (VT1/VB1), and the same
 // three at level n-1 (VT2/VB2): see end_node.
-std::array<float, 8> nr_coef(const Store& s, float h, std::int32_t type, float v) {
+std::array<float, 8> nr_coef(const Column& s, float h, std::int32_t type, float v) {
   const float a = v * s.DT / h;  // Courant number
   const float tau = h / v;       // travel time of one cell
   auto narrow = [](const std::array<double, 8>& c) {
@@ -185,7 +187,7 @@ std::array<double, 8> nr_coef_wb(float w, float v, float dt, float h) {
           -a * W};
 }
 
-void save_boundary_v(Store& s) {
+void save_boundary_v(Column& s) {
   s.VT2 = s.VT1;
   s.VB2 = s.VB1;
   for (int j = 0; j < 3; ++j) {

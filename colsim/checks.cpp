@@ -2,12 +2,13 @@
 // 1. check_job refuses, before any array is sized from them, the job values
 // with which a later phase would read or write outside an array, divide an
 // integer by zero, or compute only non-finite numbers.
+#include "colsim/checks.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "colsim/phases.h"
 #include "textio/error.h"
 #include "textio/freefmt.h"
 
@@ -24,25 +25,25 @@ std::string range(std::int64_t lo, std::int64_t hi) {
   return std::to_string(lo) + " TO " + std::to_string(hi);
 }
 
-void require_positive(Store& s, std::string_view name, float v) {
+void require_positive(Files& s, std::string_view name, float v) {
   if (!(v > 0.0f) || !std::isfinite(v)) refuse_real(s, name, v, "A FINITE VALUE > 0");
 }
 
 }  // namespace
 
-void end_run(Store&) { throw textio::RunEnd{1}; }
+void end_run(Files&) { throw textio::RunEnd{1}; }
 
-void refuse_int(Store& s, std::string_view name, std::int32_t value, std::string_view needs) {
+void refuse_int(Files& s, std::string_view name, std::int32_t value, std::string_view needs) {
   textio::FreeRecord(s.log).text(subject(name)).integer(value).text(needs_text(needs)).end();
   end_run(s);
 }
 
-void refuse_real(Store& s, std::string_view name, float value, std::string_view needs) {
+void refuse_real(Files& s, std::string_view name, float value, std::string_view needs) {
   textio::FreeRecord(s.log).text(subject(name)).real(value).text(needs_text(needs)).end();
   end_run(s);
 }
 
-void refuse_result(Store& s, std::int32_t itile, const textio::OutChannel& file,
+void refuse_result(Files& s, std::int32_t itile, const textio::OutChannel& file,
                    std::int32_t node) {
   textio::FreeRecord(s.log)
       .text("RESULT NOT FINITE: STEP " + std::to_string(itile) + ", " + file.name() + ", NODE " +

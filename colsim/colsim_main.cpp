@@ -1,8 +1,9 @@
 // The entry of colsim: the floating-point mode, the job name from the control
-// file "ORVELLO", then the phases of the run in their fixed order, each
-// followed by its console label.
+// file "ORVELLO", then the set-up phases in their fixed order, each followed
+// by its console label, and the time loop.
+#include "colsim/colsim_main.h"
+
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,13 +20,13 @@ namespace {
 // written after the phase has returned. The log's records of the phase are
 // handed to the system with it, so that a run killed during a later phase of
 // the set-up (a long model file, a pipe that no one writes) keeps them.
-void label(Store& s, std::string_view phase) {
-  textio::FreeRecord(s.console).text(phase).end();
-  s.log.flush();
+void label(Files& f, std::string_view phase) {
+  textio::FreeRecord(f.console).text(phase).end();
+  f.log.flush();
 }
 
-}  // namespace
-
+// The run after the floating-point set-up: the control file and every other
+// file are taken from the working directory.
 void colsim_run(Store& s) {
   s.console.open_stdout();
 
@@ -44,7 +45,14 @@ void colsim_run(Store& s) {
   std::string_view job(s.JOB_NAME.data(), s.JOB_NAME.size());
   job = job.substr(0, job.find_last_not_of(' ') + 1);
 
-  read_open(s, job);
+  set_up(s, job);
+  time_loop(s);
+}
+
+}  // namespace
+
+void set_up(Store& s, std::string_view job_name) {
+  read_open(s, job_name);
   label(s, "read_open");
   aux1(s);
   label(s, "aux1");
@@ -60,16 +68,15 @@ void colsim_run(Store& s) {
   label(s, "pre_nr_coef1");
   ppml(s);
   label(s, "ppml");
-  time_loop(s);
 }
 
 int colsim_main() {
   textio::set_flush_to_zero();
   return textio::run_program("colsim", [] {
     textio::open_standard_descriptors();
-    // On the heap: the store holds the spline's fixed work array.
-    auto s = std::make_unique<Store>();
-    colsim_run(*s);
+    // The store lives as long as the run; its arrays are on the heap.
+    Store s;
+    colsim_run(s);
   });
 }
 

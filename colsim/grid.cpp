@@ -2,6 +2,7 @@
 // alloc_wavefield: the nine wavefield arrays, all at rest.
 #include <cstdint>
 
+#include "colsim/checks.h"
 #include "colsim/phases.h"
 #include "textio/freefmt.h"
 
@@ -16,10 +17,8 @@ std::int32_t add32(std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
-void aux1(Store& s) {
+void aux1(Column& s) {
   s.NZ = add32(s.MZ, s.TPML);
-  s.NZ1 = add32(s.NZ, -1);
-  s.NZ2 = add32(s.NZ, -2);
   // -1/24 rounded to single precision first, then divided by H: not always
   // the same value as -1/(24*H).
   s.C1 = -0.041666668f / s.H;

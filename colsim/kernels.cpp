@@ -7,8 +7,11 @@
 // Single precision throughout, every sum from left to right with the grouping
 // shown in the comments; the build never contracts a*b+c, so a vectorised pass
 // gives the same bits as a scalar one.
+#include "colsim/kernels.h"
+
 #include "colsim/boundaries.h"
-#include "colsim/phases.h"
+#include "colsim/nonlinear_nodes.h"
+#include "colsim/pml.h"
 
 // The interior passes are built once per vector width the processor may
 // offer and chosen when the program starts; every width gives the same bits,
@@ -29,7 +32,7 @@ constexpr float k98 = 9.0f / 8.0f;     // 9/8
 
 // One velocity row outside the interior passes: V(k) = V(k) + inc, and ACC(k)
 // the increment divided by DT.
-void increment(Store& s, std::int32_t k, float inc) {
+void increment(Column& s, std::int32_t k, float inc) {
   s.V[k] = s.V[k] + inc;
   s.ACC[k] = inc / s.DT;
 }
@@ -40,7 +43,7 @@ void increment(Store& s, std::int32_t k, float inc) {
 // the stress SIG(k) = GMOD(k)*EPS(k) from the strain just computed: no strain
 // row reads SIG, so the stress step finds these rows done.
 template <bool LINEAR>
-[[gnu::always_inline]] inline void strain_pass(Store& s, std::int32_t lo, std::int32_t hi) {
+[[gnu::always_inline]] inline void strain_pass(Column& s, std::int32_t lo, std::int32_t hi) {
   if (hi < lo) return;
   const std::int32_t n = hi - lo + 1;
   const float* __restrict um1 = s.U.at(lo - 1);
@@ -58,23 +61,23 @@ template <bool LINEAR>
   }
 }
 
-COLSIM_PASS void strain_rows(Store& s, std::int32_t lo, std::int32_t hi) {
+COLSIM_PASS void strain_rows(Column& s, std::int32_t lo, std::int32_t hi) {
   strain_pass<false>(s, lo, hi);
 }
-COLSIM_PASS void strain_stress_rows(Store& s, std::int32_t lo, std::int32_t hi) {
+COLSIM_PASS void strain_stress_rows(Column& s, std::int32_t lo, std::int32_t hi) {
   strain_pass<true>(s, lo, hi);
 }
 
 // The interior strain rows lo..hi, split at L_NL: the nonlinear half nodes
 // get their stress from the law in the stress step.
-void strain_interior(Store& s, std::int32_t lo, std::int32_t hi) {
+void strain_interior(Column& s, std::int32_t lo, std::int32_t hi) {
   const std::int32_t l_nl = s.L_NL;
   if (l_nl > lo) strain_rows(s, lo, l_nl <= hi ? l_nl - 1 : hi);
   strain_stress_rows(s, l_nl > lo ? l_nl : lo, hi);
 }
 
 // SIG(k) = GMOD(k)*EPS(k) for the linear half nodes among lo..hi.
-COLSIM_PASS void linear_stress(Store& s, std::int32_t lo, std::int32_t hi) {
+COLSIM_PASS void linear_stress(Column& s, std::int32_t lo, std::int32_t hi) {
   if (lo < s.L_NL) lo = s.L_NL;
   if (hi < lo) return;
   const std::int32_t n = hi - lo + 1;
@@ -94,7 +97,7 @@ COLSIM_PASS void linear_stress(Store& s, std::int32_t lo, std::int32_t hi) {
 //   V(k) = V(k) + ACC(k)
 // The V of these nodes is final here (the end-node formulas only read them),
 // so the same pass moves them: U(k) = U(k) + DT*V(k).
-COLSIM_PASS void velocity_rows(Store& s, std::int32_t lo, std::int32_t hi) {
+COLSIM_PASS void velocity_rows(Column& s, std::int32_t lo, std::int32_t hi) {
   if (hi < lo) return;
   const std::int32_t n = hi - lo + 1;
   const float* __restrict sm2 = s.SIG.at(lo - 2);
@@ -118,7 +121,7 @@ COLSIM_PASS void velocity_rows(Store& s, std::int32_t lo, std::int32_t hi) {
 // The plane-wave strain rows at half nodes LS-4..LS-2; Ij is the incident
 // displacement of node LS-j in this step. EPS and EPS2 hold the two versions
 // (total above LS-2, scattered from LS-2 down).
-void strain_input_rows(Store& s, std::int32_t itile) {
+void strain_input_rows(Column& s, std::int32_t itile) {
   const std::int32_t ls = s.LS;
   const float c1 = s.C1, c2 = s.C2;
   const float i0 = s.UINC0[itile], i1 = s.UINC1[itile], i2 = s.UINC2[itile];
@@ -141,7 +144,7 @@ void strain_input_rows(Store& s, std::int32_t itile) {
 
 // The plane-wave velocity rows at nodes LS-3..LS-1: each reads the stresses of
 // its own region, the other version taken from SIG2.
-void velocity_input_rows(Store& s) {
+void velocity_input_rows(Column& s) {
   const std::int32_t ls = s.LS;
   const float* sig = s.SIG.at(0);
   const float* vcoef = s.VCOEF.at(0);
@@ -157,23 +160,23 @@ void velocity_input_rows(Store& s) {
 }
 
 // ACC(k) = ACC(k)/DT for the nodes lo..hi that no row wrote in this step.
-void divide_acc(Store& s, std::int32_t lo, std::int32_t hi) {
+void divide_acc(Column& s, std::int32_t lo, std::int32_t hi) {
   for (std::int32_t k = lo; k <= hi; ++k) s.ACC[k] = s.ACC[k] / s.DT;
 }
 
 // U(k) = U(k) + DT*V(k), k = lo..hi
-void displace(Store& s, std::int32_t lo, std::int32_t hi) {
+void displace(Column& s, std::int32_t lo, std::int32_t hi) {
   for (std::int32_t k = lo; k <= hi; ++k) s.U[k] = s.U[k] + s.DT * s.V[k];
 }
 
 // The plane-wave window: the steps up to NSTF. A step numbered below 1 has no
 // sample of the series and so no input: the interior rows, which are the
 // input rows with zero incident values.
-bool in_window(const Store& s, std::int32_t itile) { return itile <= s.NSTF && itile >= 1; }
+bool in_window(const Column& s, std::int32_t itile) { return itile <= s.NSTF && itile >= 1; }
 
 }  // namespace
 
-void update_strain(Store& s, std::int32_t itile) {
+void update_strain(Column& s, std::int32_t itile) {
   const float* u = s.U.at(0);
   // Half node 0, by the kind of top.
   if (s.KTTO < 0) {
@@ -205,7 +208,7 @@ void update_strain(Store& s, std::int32_t itile) {
 
 // The stress of the linear half nodes L_NL..NZ-1, SIG = GMOD*EPS, is formed
 // by update_strain with their strain; this step does the rest.
-void update_stress(Store& s) {
+void update_stress(Column& s) {
   // Nonlinear half nodes: the hysteretic law, then the memory of this step.
   nonlinear_stress(s);
   // The second stresses of the input half nodes: SIG2 = GMOD*EPS2.
@@ -214,7 +217,7 @@ void update_stress(Store& s) {
   }
 }
 
-void update_velocity(Store& s, std::int32_t itile) {
+void update_velocity(Column& s, std::int32_t itile) {
   const float* sig = s.SIG.at(0);
   const float* vcoef = s.VCOEF.at(0);
   float* acc = s.ACC.at(0);
@@ -273,7 +276,7 @@ void update_velocity(Store& s, std::int32_t itile) {
 // the interior rows, the input rows and the layer move their nodes in
 // update_velocity; here the top rows, the end nodes and the rigid base with
 // the still nodes below it.
-void update_displacement(Store& s) {
+void update_displacement(Column& s) {
   displace(s, 0, 1);
   displace(s, s.KEY_RIGID ? s.MZ - 1 : s.NZ, s.NZ);
 }

@@ -1,3 +1,3 @@
-#include "colsim/phases.h"
+#include "colsim/colsim_main.h"
 
 int main() { return colsim::colsim_main(); }

@@ -8,12 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "colsim/checks.h"
 #include "colsim/phases.h"
 #include "textio/freefmt.h"
 
 namespace colsim {
 
 namespace {
+
+// The model file's records, node by node, into the material arrays and the
+// hysteresis tables.
+void read_model_file(Store& s);
 
 std::string node_value(std::int32_t k, const char* what, std::int64_t j = -1) {
   // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict, falsely) on a
@@ -116,6 +121,8 @@ void read_model_par(Store& s) {
   check_courant(s, q);
 }
 
+namespace {
+
 void read_model_file(Store& s) {
   const std::int32_t n = s.N;
   // Nonlinear nodes: one read of the density and the N+1 points (strain,
@@ -156,5 +163,8 @@ void read_model_file(Store& s) {
     s.GMOD[k] = s.GMOD[s.MZ];
   }
 }
+
+
+}  // namespace
 
 }  // namespace colsim

@@ -2,9 +2,10 @@
 // node's (point, node) columns of the store's branch, slope and backbone
 // tables and its KSEG, IDIR and VIRGIN entries, handed to the law of
 // law/hysteresis.h.
+#include "colsim/nonlinear_nodes.h"
+
 #include <cassert>
 
-#include "colsim/phases.h"
 #include "law/hysteresis.h"
 
 namespace colsim {
@@ -13,7 +14,7 @@ namespace {
 
 constexpr law::Point0 kPoint0 = law::Point0::reversal_point;
 
-law::Tables tables(Store& s, std::int32_t k) {
+law::Tables tables(Column& s, std::int32_t k) {
   return {s.EYP.column(k), s.SYP.column(k), s.EYN.column(k),
           s.SYN.column(k), s.SLOPE.column(k), s.SYC.column(k)};
 }
@@ -47,7 +48,7 @@ struct Nodes {
 
 }  // namespace
 
-float hysteresis_point(Store& s, std::int32_t k, float eps, float eps_old,
+float hysteresis_point(Column& s, std::int32_t k, float eps, float eps_old,
                                          float sig_old) {
   law::State st{s.KSEG[k], s.IDIR[k], s.VIRGIN[k]};
   const float sig = law::step<kPoint0>(tables(s, k), st, s.N, eps, eps_old, sig_old);
@@ -57,7 +58,7 @@ float hysteresis_point(Store& s, std::int32_t k, float eps, float eps_old,
   return sig;
 }
 
-void nonlinear_stress(Store& s) {
+void nonlinear_stress(Column& s) {
   const std::int32_t nodes = s.L_NL, n = s.N;
   if (nodes <= 0) return;
   // The columns of node k + 1 follow those of node k: N+2 points in each

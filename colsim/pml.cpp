@@ -1,10 +1,13 @@
 // The absorbing layer below the model: the profiles built once by ppml and
 // the layer's strain and velocity steps, which the kernels run over the
 // layer points i = 0..TPML (half node and node k = MZ-1+i).
+#include "colsim/pml.h"
+
 #include <math.h>
 
 #include <new>
 
+#include "colsim/checks.h"
 #include "colsim/phases.h"
 
 namespace colsim {
@@ -128,7 +131,7 @@ void velocity_points(std::int32_t n, const float* __restrict sig_above,
 
 }  // namespace
 
-void pml_strain(Store& s) {
+void pml_strain(Column& s) {
   const std::int32_t n = s.TPML + 1;
   if (n <= 0) return;
   const std::int32_t k0 = s.MZ - 1;
@@ -136,7 +139,7 @@ void pml_strain(Store& s) {
                 s.PE_DECAY.data(), s.PE_COEF.data(), s.PSI_E.data(), s.C0);
 }
 
-void pml_velocity(Store& s) {
+void pml_velocity(Column& s) {
   const std::int32_t n = s.TPML + 1;
   if (n <= 0) return;
   const std::int32_t k0 = s.MZ - 1;

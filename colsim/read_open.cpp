@@ -7,6 +7,7 @@
 #include <string_view>
 #include <sys/stat.h>
 
+#include "colsim/checks.h"
 #include "colsim/phases.h"
 #include "textio/error.h"
 #include "textio/freefmt.h"

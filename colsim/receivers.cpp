@@ -1,8 +1,10 @@
 // The receiver files: one record per output step, the time ITILE*DT and then
 // the items of receivers 1..MR, in the fields of (250(1X,E12.6)).
+#include "colsim/receivers.h"
+
 #include <cmath>
 
-#include "colsim/phases.h"
+#include "colsim/checks.h"
 #include "textio/formatted.h"
 
 namespace colsim {
@@ -19,7 +21,7 @@ float stress_item(float sig) { return sig * 0.001f; }
 
 // The first receiver j (0-based) whose items would not be finite, or -1.
 template <class Finite>
-std::int32_t first_not_finite(const Store& s, Finite finite_at) {
+std::int32_t first_not_finite(const Column& s, Finite finite_at) {
   const std::int32_t* irec = s.IREC.data();  // IREC(1..MR)
   for (std::int32_t j = 0; j < s.MR; ++j) {
     if (!finite_at(irec[j])) return j;
@@ -28,7 +30,7 @@ std::int32_t first_not_finite(const Store& s, Finite finite_at) {
 }
 
 template <class Items>
-void write_record(textio::OutChannel& ch, const Store& s, std::int32_t itile, Items items) {
+void write_record(textio::OutChannel& ch, const Column& s, std::int32_t itile, Items items) {
   textio::FormattedRecord rec(ch, kReceiverRecord);
   rec.r(static_cast<float>(itile) * s.DT);
   const std::int32_t* irec = s.IREC.data();  // IREC(1..MR)
@@ -78,25 +80,25 @@ void check_receivers(Store& s, std::int32_t itile) {
   });
 }
 
-void write_tla(Store& s, std::int32_t itile) {
+void write_tla(const Column& s, textio::OutChannel& out, std::int32_t itile) {
   const float* acc = s.ACC.at(0);
-  write_record(s.out_a, s, itile, [acc](textio::FormattedRecord& r, std::int32_t k) { r.r(acc[k]); });
+  write_record(out, s, itile, [acc](textio::FormattedRecord& r, std::int32_t k) { r.r(acc[k]); });
 }
 
-void write_tlv(Store& s, std::int32_t itile) {
+void write_tlv(const Column& s, textio::OutChannel& out, std::int32_t itile) {
   const float* v = s.V.at(0);
-  write_record(s.out_v, s, itile, [v](textio::FormattedRecord& r, std::int32_t k) { r.r(v[k]); });
+  write_record(out, s, itile, [v](textio::FormattedRecord& r, std::int32_t k) { r.r(v[k]); });
 }
 
-void write_tld(Store& s, std::int32_t itile) {
+void write_tld(const Column& s, textio::OutChannel& out, std::int32_t itile) {
   const float* u = s.U.at(0);
-  write_record(s.out_d, s, itile, [u](textio::FormattedRecord& r, std::int32_t k) { r.r(u[k]); });
+  write_record(out, s, itile, [u](textio::FormattedRecord& r, std::int32_t k) { r.r(u[k]); });
 }
 
-void write_tlss(Store& s, std::int32_t itile) {
+void write_tlss(const Column& s, textio::OutChannel& out, std::int32_t itile) {
   const float* eps = s.EPS.at(0);
   const float* sig = s.SIG.at(0);
-  write_record(s.out_ss, s, itile, [eps, sig](textio::FormattedRecord& r, std::int32_t k) {
+  write_record(out, s, itile, [eps, sig](textio::FormattedRecord& r, std::int32_t k) {
     r.r(strain_item(eps[k])).r(stress_item(sig[k]));
   });
 }

@@ -1,5 +1,7 @@
 // open_sr_file: the source signal "STF.DAT" on channel 10, its natural cubic
 // spline, and the incident series UINC0..UINC5 sampled once per time step.
+#include "colsim/source.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "colsim/checks.h"
 #include "colsim/phases.h"
 #include "textio/error.h"
 #include "textio/freefmt.h"

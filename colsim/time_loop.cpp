@@ -1,10 +1,14 @@
 // The time loop: per step the progress report (three console lines, one log
-// line), the boundary history, the four kernels, and the receiver records on
-// the steps that are multiples of IPAS1.
+// line), one step (the boundary history and the four kernels), and the
+// receiver records on the steps that are multiples of IPAS1.
+#include "colsim/time_loop.h"
+
 #include <time.h>
 
+#include "colsim/boundaries.h"
+#include "colsim/kernels.h"
 #include "colsim/phases.h"
-#include "colsim/progress.h"
+#include "colsim/receivers.h"
 #include "textio/formatted.h"
 #include "textio/freefmt.h"
 #include "textio/platform.h"
@@ -47,12 +51,12 @@ class WallClock {
 
 }  // namespace
 
-void report_step(Store& s, std::int32_t itile, float cpu, const WallReading& w) {
-  textio::FreeRecord(s.console).text("CPU time: ").real(cpu).text(" seconds").end();
+void report_step(Files& f, std::int32_t itile, float cpu, const WallReading& w) {
+  textio::FreeRecord(f.console).text("CPU time: ").real(cpu).text(" seconds").end();
   const float sec = static_cast<float>(w.second) + static_cast<float>(w.millisecond) / 1000.0f;
-  textio::FormattedRecord(s.console, kClockLine).i(w.hour).i(w.minute).r(sec).end();
-  textio::FreeRecord(s.console).text("ITILE=").integer(itile).end();
-  textio::FormattedRecord(s.log, kStepLine)
+  textio::FormattedRecord(f.console, kClockLine).i(w.hour).i(w.minute).r(sec).end();
+  textio::FreeRecord(f.console).text("ITILE=").integer(itile).end();
+  textio::FormattedRecord(f.log, kStepLine)
       .i(itile)
       .r(cpu)
       .i(w.year)
@@ -66,29 +70,33 @@ void report_step(Store& s, std::int32_t itile, float cpu, const WallReading& w) 
       .end();
 }
 
+void step(Column& c, std::int32_t itile) {
+  save_boundary_v(c);
+  update_strain(c, itile);
+  update_stress(c);
+  update_velocity(c, itile);
+  update_displacement(c);
+}
+
 void time_loop(Store& s) {
   s.T1 = textio::processor_time();
   const std::int64_t first = s.MT1, last = s.MT2;
   // A negative IPAS1 selects like its absolute value; 0 selects no step.
   const std::int64_t every = s.IPAS1 < 0 ? -static_cast<std::int64_t>(s.IPAS1) : s.IPAS1;
   WallClock clock;
-  for (std::int64_t step = first; step <= last; ++step) {
-    const auto itile = static_cast<std::int32_t>(step);
+  for (std::int64_t n = first; n <= last; ++n) {
+    const auto itile = static_cast<std::int32_t>(n);
     s.T2 = textio::processor_time();
     report_step(s, itile, s.T2 - s.T1, clock.read());
 
-    save_boundary_v(s);
-    update_strain(s, itile);
-    update_stress(s);
-    update_velocity(s, itile);
-    update_displacement(s);
+    step(s, itile);
 
-    if (every != 0 && step % every == 0) {
+    if (every != 0 && n % every == 0) {
       check_receivers(s, itile);
-      if (s.KEY_TLA) write_tla(s, itile);
-      if (s.KEY_TLV) write_tlv(s, itile);
-      if (s.KEY_TLD) write_tld(s, itile);
-      if (s.KEY_TLSS) write_tlss(s, itile);
+      if (s.KEY_TLA) write_tla(s, s.out_a, itile);
+      if (s.KEY_TLV) write_tlv(s, s.out_v, itile);
+      if (s.KEY_TLD) write_tld(s, s.out_d, itile);
+      if (s.KEY_TLSS) write_tlss(s, s.out_ss, itile);
     }
   }
 }

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/harness.h"
+#include "harness.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/harness.h"
+#include "harness.h"
 #include "e2e/records.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "e2e/harness.h"
+#include "harness.h"
 #include "textio/channel.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/harness.h"
+#include "harness.h"
 
 namespace {
 

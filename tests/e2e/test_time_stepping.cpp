@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "e2e/harness.h"
+#include "harness.h"
 
 namespace {
 

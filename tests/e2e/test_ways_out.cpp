@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/harness.h"
+#include "harness.h"
 #include "e2e/records.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "unit/numfmt_compare.h"
+#include "numfmt_compare.h"
 
 int main(int argc, char** argv) {
   int threads = argc > 1 ? std::atoi(argv[1]) : static_cast<int>(std::thread::hardware_concurrency());

@@ -8,13 +8,12 @@
 // or with the standard error report (IoError); standard input is /dev/null,
 // so the spline's wait after a zero-width interval does not block.
 //
-// The run: the phases of colsim_run after the control file, in its order.
-// The job name is fixed ("job"), so every file the run writes lies in the
+// The run: the program's set_up and time loop after the control file. The
+// job name is fixed ("job"), so every file the run writes lies in the
 // scratch directory. The time loop is held to a budget of node-steps, so a
 // job of many steps stays a quick case.
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -31,14 +30,7 @@ constexpr std::int64_t kStepBudget = 200000;  // node-steps of the time loop
 
 void run(colsim::Store& s) {
   s.console.open_stdout();
-  colsim::read_open(s, "job");
-  colsim::aux1(s);
-  colsim::alloc_nr(s);
-  colsim::alloc_wavefield(s);
-  colsim::read_model_par(s);
-  colsim::open_sr_file(s);
-  colsim::pre_nr_coef1(s);
-  colsim::ppml(s);
+  colsim::set_up(s, "job");
   const std::int64_t nodes = std::int64_t{s.NZ} + 1;
   const std::int64_t steps = nodes > 0 ? kStepBudget / nodes : 0;
   if (steps == 0) return;
@@ -72,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (parts.size() > 2) scratch::write_file("MODEL", parts[2]);
   if (parts.size() > 3) scratch::write_file("STF.DAT", parts[3]);
 
-  auto s = std::make_unique<colsim::Store>();
+  colsim::Store s;
   try {
-    run(*s);
+    run(s);
   } catch (const textio::RunEnd& e) {
     if (e.status != 1) std::abort();
   } catch (const textio::IoError& e) {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "e2e/harness.h"
+#include "harness.h"
 #include "textio/channel.h"
 
 // The file lies in a fresh directory of its own, removed with the object.

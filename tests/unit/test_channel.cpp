@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "e2e/harness.h"
+#include "harness.h"
 #include "textio/channel.h"
 #include "textio/error.h"
 #include "textio/freefmt.h"

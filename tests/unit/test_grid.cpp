@@ -34,8 +34,6 @@ TEST(Aux1, CoefficientsAreSinglePrecisionQuotientsOfTheRoundedConstants) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(s.C2), std::bit_cast<std::uint32_t>(c.c2)) << c.h;
     EXPECT_EQ(-1.0f / (24.0f * c.h), c.naive_c1) << c.h;
     EXPECT_EQ(s.NZ, 120);
-    EXPECT_EQ(s.NZ1, 119);
-    EXPECT_EQ(s.NZ2, 118);
   }
 }
 

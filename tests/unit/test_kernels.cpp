@@ -5,6 +5,8 @@
 
 #include <random>
 
+#include "colsim/kernels.h"
+#include "colsim/boundaries.h"
 #include "colsim/phases.h"
 #include "column.h"
 
@@ -181,7 +183,7 @@ TEST(EndNodes, RestTopKeepsNodeZeroStillAndWritesNoAcceleration) {
     j.NSTF = 40;
     column::build(s, j);
     for (std::int32_t n = 1; n <= 40; ++n) s.UINC0[n] = s.UINC1[n] = 1e-3f * n;
-    for (std::int32_t n = 1; n <= 40; ++n) column::step(s, n);
+    for (std::int32_t n = 1; n <= 40; ++n) colsim::step(s, n);
     EXPECT_EQ(s.V[0], 0.0f);
     EXPECT_EQ(s.U[0], 0.0f);
     EXPECT_EQ(s.ACC[0], 0.0f);
@@ -210,7 +212,7 @@ TEST(RigidBase, BaseMovesWithTheInputAndTheNodesBelowStayStill) {
       vsumf = vsumf + s.DT * s.UINC0[n];
     }
     for (std::int32_t n = 1; n <= 30; ++n) {
-      column::step(s, n);
+      colsim::step(s, n);
       EXPECT_EQ(s.ACC[s.MZ], s.UINC0[n]);  // undivided
     }
     EXPECT_EQ(s.V[s.MZ], vsumf);
@@ -222,7 +224,7 @@ TEST(RigidBase, BaseMovesWithTheInputAndTheNodesBelowStayStill) {
       EXPECT_EQ(s.ACC[k], 0.0f);
     }
     for (std::int32_t i = 0; i <= tpml; ++i) EXPECT_EQ(s.PSI_V[i], 0.0f);
-    column::step(s, 31);  // past the series: no base acceleration
+    colsim::step(s, 31);  // past the series: no base acceleration
     EXPECT_EQ(s.ACC[s.MZ], 0.0f);
     EXPECT_EQ(s.V[s.MZ], vsumf);
     EXPECT_EQ(s.CB, (std::array<float, 9>{}));

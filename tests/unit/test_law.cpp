@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "colsim/phases.h"
+#include "colsim/nonlinear_nodes.h"
 #include "law/hysteresis.h"
 #include "strainpath/strainpath.h"
 

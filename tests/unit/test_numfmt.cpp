@@ -12,7 +12,7 @@
 #include <string>
 
 #include "textio/numfmt.h"
-#include "unit/numfmt_compare.h"
+#include "numfmt_compare.h"
 
 namespace {
 

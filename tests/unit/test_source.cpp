@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "colsim/phases.h"
-#include "e2e/harness.h"
+#include "colsim/source.h"
+#include "harness.h"
 
 namespace {
 

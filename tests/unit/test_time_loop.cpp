@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "colsim/phases.h"
-#include "colsim/progress.h"
+#include "colsim/receivers.h"
+#include "colsim/time_loop.h"
 #include "column.h"
 
 using colsim::Store;
 
 namespace {
 
-struct Files {
+struct TempFiles {
   harness::TempDir dir;
   void open(Store& s) { column::open_channels(s, dir); }
   // Closes every channel of s and gives the contents of one file.
@@ -23,7 +24,7 @@ struct Files {
 
 TEST(ReportStep, ConsoleAndLogLinesOfTheExample) {
   Store s;
-  Files f;
+  TempFiles f;
   f.open(s);
   const colsim::WallReading w{2021, 3, 9, 60, 14, 5, 7, 250};
   colsim::report_step(s, 250, 12.5f, w);
@@ -52,17 +53,17 @@ void receivers(Store& s, const std::vector<std::int32_t>& irec, float dt) {
 
 TEST(Receivers, RecordFields) {
   Store s;
-  Files f;
+  TempFiles f;
   f.open(s);
   receivers(s, {3, 7, 3}, 0.005f);
   s.V[3] = -2.5f;
   s.V[7] = 12345.67f;
   s.EPS[7] = 0.001f;  // 0.1 per cent
   s.SIG[7] = 2500.0f;
-  colsim::write_tlv(s, 250);
-  colsim::write_tlss(s, 0);
+  colsim::write_tlv(s, s.out_v, 250);
+  colsim::write_tlss(s, s.out_ss, 0);
   s.MR = 0;
-  colsim::write_tla(s, 1);
+  colsim::write_tla(s, s.out_a, 1);
   EXPECT_EQ(f.read(s, "v"), " 0.125000E+01 -.250000E+01 0.123457E+05 -.250000E+01\r\n");
   EXPECT_EQ(f.dir.read("ss"),
             " 0.000000E+00 0.000000E+00 0.000000E+00 0.100000E+00 0.250000E+01"
@@ -80,14 +81,14 @@ TEST(Receivers, TwoHundredFiftyFieldsALine) {
                         {600, true, {}}};
   for (const auto& c : cases) {
     Store s;
-    Files f;
+    TempFiles f;
     f.open(s);
     receivers(s, std::vector<std::int32_t>(c.mr, 4), 0.01f);
     s.V[4] = 1.0f;
     s.EPS[4] = 0.01f;
     s.SIG[4] = 1000.0f;
-    if (c.strain_stress) colsim::write_tlss(s, 3);
-    else colsim::write_tlv(s, 3);
+    if (c.strain_stress) colsim::write_tlss(s, s.out_ss, 3);
+    else colsim::write_tlv(s, s.out_v, 3);
     const std::string text = f.read(s, c.strain_stress ? "ss" : "v");
     std::vector<std::size_t> got;
     for (std::size_t p = 0; p < text.size();) {
@@ -113,7 +114,7 @@ TEST(Receivers, TwoHundredFiftyFieldsALine) {
 // The steps whose records a run of MT1..MT2 writes, read from the time field.
 std::string output_steps(std::int32_t mt1, std::int32_t mt2, std::int32_t ipas1) {
   Store s;
-  Files f;
+  TempFiles f;
   column::Job j;
   j.MZ = 10;
   j.LS = 8;

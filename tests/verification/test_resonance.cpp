@@ -60,7 +60,7 @@ TEST(RigidBase, UniformLayerPeaksAtOddQuarterWaveFrequencies) {
   // the surface acceleration after the input has ended, every tenth step
   std::vector<double> acc0;
   for (std::int32_t n = 1; n <= steps; ++n) {
-    column::step(s, n);
+    colsim::step(s, n);
     if (n > 3000 && n % 10 == 0) acc0.push_back(s.ACC[0]);
   }
   const double thickness = s.MZ * s.H;

@@ -75,7 +75,7 @@ TEST(TotalFieldScatteredField, NoIncidentWaveBelowTheInjection) {
   const std::int32_t steps = 1800;
   std::vector<std::vector<double>> rec(3);
   for (std::int32_t n = 1; n <= steps; ++n) {
-    column::step(s, n);
+    colsim::step(s, n);
     for (int p = 0; p < 3; ++p) rec[p].push_back(s.U[probes[p]]);
   }
   for (int p = 0; p < 3; ++p) {

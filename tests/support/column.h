@@ -1,7 +1,8 @@
-// A column set up in memory for tests that drive the kernels directly: the
-// grid values of the job, a uniform or layered linear material, the wavefield
-// arrays, the end-node coefficients and the absorbing layer, as the set-up
-// phases leave them.
+// A column set up in memory for tests and benchmarks that drive the kernels
+// directly: the job's values, then the set-up phases in their order, with the
+// two that read files (read_model_par, open_sr_file) replaced by a uniform or
+// layered linear material and incident series of zeros. The steps are
+// colsim::step, the program's own.
 #pragma once
 
 #include <cmath>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "colsim/phases.h"
-#include "e2e/harness.h"
+#include "harness.h"
 
 namespace column {
 
@@ -24,7 +25,7 @@ struct Job {
 };
 
 // Fills s for job j with L_NL = 0 and a zero wavefield; the incident series
-// get NSTF samples of zero (fill them afterwards). Runs pre_nr_coef1 and ppml.
+// get NSTF samples of zero (fill them afterwards).
 inline void build(colsim::Store& s, const Job& j) {
   s.MZ = j.MZ;
   s.TPML = j.TPML;
@@ -43,36 +44,22 @@ inline void build(colsim::Store& s, const Job& j) {
   s.WB = j.WB;
   s.KEY_RIGID = j.KEY_RIGID;
   s.L_NL = 0;
-  s.NZ = s.MZ + s.TPML;
-  s.NZ1 = s.NZ - 1;
-  s.NZ2 = s.NZ - 2;
-  s.C0 = 1.0f / s.H;
-  s.C1 = -0.041666668f / s.H;
-  s.C2 = 1.125f / s.H;
-  for (auto* a : {&s.U, &s.V, &s.EPS, &s.SIG, &s.ACC, &s.EPS_OLD, &s.SIG_OLD, &s.VCOEF})
-    a->allocate(0, s.NZ);
-  s.EPS2.allocate(s.LS - 4, s.LS - 2);
-  s.SIG2.allocate(s.LS - 4, s.LS - 2);
+  colsim::aux1(s);
+  colsim::alloc_nr(s);
+  colsim::alloc_wavefield(s);
+  // in place of read_model_par
+  s.VCOEF.allocate(0, s.NZ);
   s.GMOD.allocate(0, s.NZ);
   for (std::int32_t k = 0; k <= s.NZ; ++k) {
     s.VCOEF[k] = s.DT / (s.H * j.rho(k));
     s.GMOD[k] = j.gmod(k);
   }
+  // in place of open_sr_file
   s.NSTF = j.KEY_RIGID ? -1 : j.NSTF;
   for (auto* a : {&s.UINC0, &s.UINC1, &s.UINC2, &s.UINC3, &s.UINC4, &s.UINC5})
     a->allocate(1, j.NSTF);
-  colsim::alloc_nr(s);
   colsim::pre_nr_coef1(s);
   colsim::ppml(s);
-}
-
-// One time step without the progress report and the records.
-inline void step(colsim::Store& s, std::int32_t itile) {
-  colsim::save_boundary_v(s);
-  colsim::update_strain(s, itile);
-  colsim::update_stress(s);
-  colsim::update_velocity(s, itile);
-  colsim::update_displacement(s);
 }
 
 // A Ricker wavelet of peak frequency f centred at t0.
@@ -105,7 +92,7 @@ inline std::vector<double> run_record(colsim::Store& s, std::int32_t steps, std:
   std::vector<double> rec;
   rec.reserve(steps);
   for (std::int32_t n = 1; n <= steps; ++n) {
-    step(s, n);
+    colsim::step(s, n);
     rec.push_back(velocity ? s.V[k] : s.U[k]);
   }
   return rec;

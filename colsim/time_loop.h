@@ -1,4 +1,5 @@
-// The progress report of one time step.
+// The progress report of one time step (the time loop itself is a phase,
+// phases.h).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,6 @@ struct WallReading {
 };
 
 // The three console lines and the log line of step itile, with cpu = T2 - T1.
-void report_step(Store& s, std::int32_t itile, float cpu, const WallReading& w);
+void report_step(Files& f, std::int32_t itile, float cpu, const WallReading& w);
 
 }  // namespace colsim
