@@ -72,6 +72,7 @@ class FieldText {
  public:
   void put(char c) noexcept { s_[n_++] = c; }
   void put(std::string_view t) noexcept {
+    if (t.empty()) return;  // an empty view may hold no pointer at all
     std::memcpy(s_ + n_, t.data(), t.size());
     n_ += static_cast<int>(t.size());
   }
