@@ -14,7 +14,8 @@
 // names another. Units are any consistent set the job chooses: [L] length,
 // [T] time, [M] mass, [S] stress = M/(L*T^2), [1] a pure number. Readers: the
 // set-up phases by name ("X to Y" the phases from X to Y in their order, see
-// phases.h; check_job is part of read_open), "step" the kernels
+// phases.h; read_open's own checks, check_job, look at most job values and
+// are not listed), "step" the kernels
 // of a time step (update_strain, update_stress, update_velocity,
 // update_displacement, with the input rows and the end nodes), "layer" the
 // absorbing layer's steps (pml_strain, pml_velocity), "law" the hysteretic
@@ -66,7 +67,7 @@ struct Column {
   std::int32_t MT1 = 0;    // first time step [step]; open_sr_file, time_loop
   std::int32_t MT2 = 0;    // last time step [step], lowered by open_sr_file; time_loop
   std::int32_t IPAS1 = 0;  // records on the steps that are multiples of it (default 1); time_loop
-  std::int32_t MZ = 0;     // last node of the model [node]; aux1 to pre_nr_coef1, step, layer
+  std::int32_t MZ = 0;     // model's last node; aux1, read_model_par, pre_nr_coef1, step, layer
   float H = 0.0f;          // grid spacing [L]; aux1, read_model_par to ppml
   float DT = 0.0f;         // time step [T]; read_model_par to ppml, step, layer, records
   float VEL = 0.0f;        // speed of the incident wave [L/T]; open_sr_file, ppml (damping)
@@ -96,7 +97,7 @@ struct Column {
   OffsetArray<std::int32_t> IREC;  // node of receiver 1..MR [node]; records
 
   // ---- grid, set by aux1
-  std::int32_t NZ = 0;  // last grid node, MZ + TPML [node]; the later phases, step, layer
+  std::int32_t NZ = 0;  // last grid node, MZ + TPML [node]; alloc_wavefield, read_model_par, step
   float C0 = 0.0f;      // 1/H [1/L]; step (the top rows), layer
   float C1 = 0.0f;      // -0.041666668/H, -1/24 rounded first [1/L]; step
   float C2 = 0.0f;      // 1.125/H [1/L]; step
