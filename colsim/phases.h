@@ -1,6 +1,7 @@
 // The phases of a colsim run, in the order the run calls them, and the two
-// sequences that call them: set_up and one time step. The program, the tests,
-// the fuzz target and the benchmarks all run the phases through these two.
+// sequences that call them: set_up and one time step. The program and the
+// fuzz target set up through set_up; the time loop, the tests and the
+// benchmarks advance the wavefield through step.
 //
 // A phase is declared here; whatever else a source file offers the others
 // (and the tests) is declared in the header of the same name.
