@@ -15,11 +15,12 @@
 // [T] time, [M] mass, [S] stress = M/(L*T^2), [1] a pure number. Readers: the
 // set-up phases by name ("X to Y" the phases from X to Y in their order, see
 // phases.h; read_open's own checks, check_job, look at most job values and
-// are not listed), "step" the kernels
-// of a time step (update_strain, update_stress, update_velocity,
-// update_displacement, with the input rows and the end nodes), "layer" the
-// absorbing layer's steps (pml_strain, pml_velocity), "law" the hysteretic
-// law (hysteresis_point), "records" the receiver records.
+// are not listed); "step" the kernels of a time step (update_strain,
+// update_stress, update_velocity, update_displacement, with the input rows
+// and the end nodes); "layer" the absorbing layer's steps (pml_strain,
+// pml_velocity); "law" the hysteretic law at the nonlinear half nodes
+// (nonlinear_stress, hysteresis_point); "records" the receiver records and
+// their check.
 #pragma once
 
 #include <array>
