@@ -209,7 +209,7 @@ void format_general(char* out, float v) noexcept {
 // -------------------------------------------------------------- fast path
 //
 // The fields the programs write have writers of their own: Ew.6 of the
-// receiver records at width 12, Fw.2 and Fw.3 of the step lines, the general
+// receiver records at width 12, Fw.2 and Fw.3 of the progress lines, the general
 // form of the free-format records, and Iw. Every other field is written
 // through the exact path.
 //
