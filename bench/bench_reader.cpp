@@ -10,10 +10,12 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "harness.h"
 #include "textio/channel.h"
 #include "textio/freefmt.h"
 
@@ -42,20 +44,18 @@ std::string make_records(std::size_t records, int per_record, unsigned seed) {
 }
 
 // The channel on the bytes: from memory, or from a file of these bytes that
-// each iteration opens again (the file is written once, under the system's
-// temporary directory).
+// each iteration opens again (the file is written once, in a fresh temporary
+// directory of its own).
 struct Source {
   std::string bytes;
-  std::filesystem::path path;  // empty: read from memory
+  std::unique_ptr<harness::TempDir> dir;  // null: read from memory
+  std::filesystem::path path;
 
   Source(std::string b, const char* name, bool from_file) : bytes(std::move(b)) {
     if (!from_file) return;
-    path = std::filesystem::temp_directory_path() / ("colsim_bench_reader_" + std::string(name));
+    dir = std::make_unique<harness::TempDir>();
+    path = dir->file(name);
     std::ofstream(path, std::ios::binary) << bytes;
-  }
-  ~Source() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove(path, ec);
   }
   void open(textio::InChannel& ch, int unit) const {
     if (path.empty()) {

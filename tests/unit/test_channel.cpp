@@ -101,9 +101,8 @@ TEST(IoError, ReportNamesKindUnitFileRecordAndText) {
 // meets the lost part reports the file cut short, whether the cut leaves a
 // part of a page, a page boundary or nothing; in both forms of the read.
 TEST(InChannel, FileCutShortAfterItsOpenIsReported) {
-  auto dir = std::filesystem::temp_directory_path() / "textio_channel_test";
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "cut.txt").string();
+  harness::TempDir dir;
+  const std::string path = dir.file("cut.txt");
   std::string text;
   for (int i = 0; i < 100000; ++i) text += "1.5 2.5\n";
   const std::string report =
@@ -131,7 +130,6 @@ TEST(InChannel, FileCutShortAfterItsOpenIsReported) {
       }
     }
   }
-  std::filesystem::remove(path);
 }
 
 }  // namespace
