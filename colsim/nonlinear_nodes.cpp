@@ -4,6 +4,7 @@
 // law/hysteresis.h.
 #include "colsim/nonlinear_nodes.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "law/hysteresis.h"
@@ -96,10 +97,8 @@ void nonlinear_stress(Column& s) {
     t.slope += segments;
   }
   // The memory of this step, for the next: no node reads another's.
-  for (std::int32_t k = 0; k < nodes; ++k) {
-    eps_old[k] = eps[k];
-    sig_old[k] = sig[k];
-  }
+  std::copy_n(eps, nodes, eps_old);
+  std::copy_n(sig, nodes, sig_old);
 }
 
 }  // namespace colsim
