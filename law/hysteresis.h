@@ -17,7 +17,6 @@
 // operations on the same operands; only the jumps differ.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 namespace law {
@@ -149,13 +148,6 @@ inline float full_step(const Tables& t, State& st, std::int32_t n, float eps, fl
   return branch_stress(eps, E, S, t.slope, k);
 }
 
-// The value whose sign bit is flipped by `flip` (0 or the sign bit): -x
-// exactly, or x. The unloading branch's tests (eps < E, d > 0) are the
-// loading branch's (eps > E, d < 0) on the negated values.
-[[gnu::always_inline]] inline float flipped(float x, std::uint32_t flip) {
-  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) ^ flip);
-}
-
 // a where mask is all ones, b where it is zero: a choice made by arithmetic,
 // which the compiler keeps as such (a jump would be mispredicted as often as
 // not).
@@ -174,10 +166,12 @@ inline float full_step(const Tables& t, State& st, std::int32_t n, float eps, fl
 // It is written for the processor. The branch's tables are selected by
 // arithmetic on IDIR, whose sign bit marks the unloading branch; the
 // unloading tests (eps < E, d > 0) are the loading ones (eps > E, d < 0) on
-// the values with their sign bits flipped, which is exact. Whether a step
-// passes a point follows no order a predictor learns: the search's first
-// test is added to KSEG without a jump, and the loop after it, for a step
-// that passes two points or more, almost never goes round.
+// the values multiplied by IDIR = -1, which is exact (the product by +1 or -1
+// is the value or its negation, and a NaN compares false either way); the
+// product stays in the floating-point registers. Whether a step passes a
+// point follows no order a predictor learns: the search's first test is
+// added to KSEG without a jump, and the loop after it, for a step that
+// passes two points or more, almost never goes round.
 template <Point0 P0>
 [[gnu::always_inline]] inline bool common_step(const Tables& t, std::int32_t& kseg,
                                                std::int32_t& idir, std::int32_t n, float eps,
@@ -185,21 +179,21 @@ template <Point0 P0>
                                                float& sig) {
   std::int32_t k = kseg, dir = idir;
   // A reversal: d < 0 loading, d > 0 unloading.
-  if (flipped(eps - eps_old, static_cast<std::uint32_t>(dir) & 0x80000000u) < 0.0f) {
+  if ((eps - eps_old) * static_cast<float>(dir) < 0.0f) {
     if (k != 0) return false;
     rebuild<P0>(t, dir, 0, eps_old, sig_old);  // point 0 of the four tables
     dir = -dir;
     idir = dir;
   }
-  const std::uint32_t flip = static_cast<std::uint32_t>(dir) & 0x80000000u;
+  const float sign = static_cast<float>(dir);
   const auto unloading = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(dir >> 31));
   const float* E = pick(unloading, t.eyn, t.eyp);
   const float* S = pick(unloading, t.syn, t.syp);
-  const float x = flipped(eps, flip);
+  const float x = eps * sign;
   // 1 below the cap, 0 at it (point n+1 is read, its answer not used)
   const std::int32_t below = static_cast<std::int32_t>(static_cast<std::uint32_t>(k - n) >> 31);
-  k += below & static_cast<std::int32_t>(x > flipped(E[k + 1], flip));
-  while (k < n && x > flipped(E[k + 1], flip)) ++k;
+  k += below & static_cast<std::int32_t>(x > E[k + 1] * sign);
+  while (k < n && x > E[k + 1] * sign) ++k;
   kseg = k;
   sig = branch_stress(eps, E, S, t.slope, k);
   return true;
