@@ -19,16 +19,6 @@ const textio::EditList kReceiverRecord("(250(1X,E12.6))");
 float strain_item(float eps) { return eps * 100.0f; }
 float stress_item(float sig) { return sig * 0.001f; }
 
-// The first receiver j (0-based) whose items would not be finite, or -1.
-template <class Finite>
-std::int32_t first_not_finite(const Column& s, Finite finite_at) {
-  const std::int32_t* irec = s.IREC.data();  // IREC(1..MR)
-  for (std::int32_t j = 0; j < s.MR; ++j) {
-    if (!finite_at(irec[j])) return j;
-  }
-  return -1;
-}
-
 template <class Items>
 void write_record(textio::OutChannel& ch, const Column& s, std::int32_t itile, Items items) {
   textio::FormattedRecord rec(ch, kReceiverRecord);
@@ -67,10 +57,13 @@ void check_receivers(Store& s, std::int32_t itile) {
       (s.KEY_TLSS && !(std::isfinite(strain_item(sum_eps)) && std::isfinite(sum_sig)));
   if (!suspect) [[likely]] return;
 
-  const auto check = [&s, itile](bool requested, const textio::OutChannel& file, auto finite_at) {
+  // One by one: the files in the writers' order, the receivers in the
+  // list's; the first value that is not finite ends the run.
+  const auto check = [&s, irec, itile](bool requested, const textio::OutChannel& file,
+                                        auto finite_at) {
     if (!requested) return;
-    const std::int32_t j = first_not_finite(s, finite_at);
-    if (j >= 0) refuse_result(s, itile, file, s.IREC.data()[j]);
+    for (std::int32_t j = 0; j < s.MR; ++j)
+      if (!finite_at(irec[j])) refuse_result(s, itile, file, irec[j]);
   };
   check(s.KEY_TLA, s.out_a, [acc](std::int32_t k) { return std::isfinite(acc[k]); });
   check(s.KEY_TLV, s.out_v, [v](std::int32_t k) { return std::isfinite(v[k]); });
