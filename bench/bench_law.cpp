@@ -44,6 +44,8 @@ struct Job {
         s.SLOPE(j, k) = (s.SYP(j + 1, k) - s.SYP(j, k)) / (s.EYP(j + 1, k) - s.EYP(j, k));
       s.VIRGIN[k] = true;
     }
+    colsim::allocate_lines(s);
+    colsim::start_lines(s);
     strain.resize(static_cast<std::size_t>(kNodes) * kSteps);
     for (std::int32_t t = 0; t < kSteps; ++t)
       for (std::int32_t k = 0; k < kNodes; ++k) {

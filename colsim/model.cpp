@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "colsim/checks.h"
+#include "colsim/nonlinear_nodes.h"
 #include "colsim/phases.h"
 #include "textio/freefmt.h"
 
@@ -94,7 +95,7 @@ void check_courant(Store& s, float q) {
 
 void read_model_par(Store& s) {
   const std::int64_t nl = s.L_NL, n = s.N;
-  // Eleven allocations, one status: the first failure ends the step.
+  // Fifteen allocations, one status: the first failure ends the step.
   int st = s.VCOEF.allocate(0, s.NZ);
   if (st == 0) st = s.GMOD.allocate(nl, s.NZ);
   for (Table2<float>* t : {&s.SYP, &s.SYN, &s.EYP, &s.EYN}) {
@@ -105,6 +106,7 @@ void read_model_par(Store& s) {
   if (st == 0) st = s.IDIR.allocate(0, nl - 1);
   if (st == 0) st = s.KSEG.allocate(0, nl - 1);
   if (st == 0) st = s.VIRGIN.allocate(0, nl - 1);
+  if (st == 0) st = allocate_lines(s);
   if (st != 0) {
     textio::FreeRecord(s.log).text("  ALLOCATION ERROR R_M_PAR_01, STAT= ").integer(st).end();
     end_run(s);
@@ -115,6 +117,7 @@ void read_model_par(Store& s) {
 
   read_model_file(s);
   check_model(s);
+  start_lines(s);
 
   const float q = s.DT / s.H;
   for (std::int32_t k = 0; k <= s.NZ; ++k) s.VCOEF[k] = q / s.VCOEF[k];

@@ -1,10 +1,18 @@
 // The hysteretic law applied over the nonlinear half nodes' tables: the
 // node's (point, node) columns of the store's branch, slope and backbone
-// tables and its KSEG, IDIR and VIRGIN entries, handed to the law of
-// law/hysteresis.h.
+// tables, its KSEG, IDIR and VIRGIN entries and its line, handed to the law
+// of law/hysteresis.h.
+//
+// A step of the stress loop is two passes over the nodes, a block of them at
+// a time. The first gives every node whose step stays on its line (most of
+// them) its stress from the line alone, eight nodes at once where the
+// processor allows, and lists the others; the second takes the listed nodes
+// through the law from their tables and sets their new lines. No node reads
+// another's entries, so the order of the nodes' steps does not matter.
 #include "colsim/nonlinear_nodes.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 
 #include "law/hysteresis.h"
@@ -15,13 +23,12 @@ namespace {
 
 constexpr law::Point0 kPoint0 = law::Point0::reversal_point;
 
-law::Tables tables(Column& s, std::int32_t k) {
-  return {s.EYP.column(k), s.SYP.column(k), s.EYN.column(k),
-          s.SYN.column(k), s.SLOPE.column(k), s.SYC.column(k)};
-}
+// The nodes the first pass takes before the second: its list of the nodes
+// left over fits on the stack.
+constexpr std::int32_t kBlock = 256;
 
-// What the stress loop hands to the law in full: node 0's columns, the
-// column lengths, N and the per-node state arrays. Set once per step.
+// What the stress loop hands to the law: node 0's columns, the column
+// lengths, N, the per-node state arrays and the lines.
 struct Nodes {
   law::Tables t0;
   std::int64_t points, segments;
@@ -29,76 +36,166 @@ struct Nodes {
   std::int32_t* kseg;
   std::int32_t* idir;
   bool* virgin;
+  float* line_e;
+  float* line_s;
+  float* line_slope;
+  float* line_next;
 };
 
-// The steps the stress loop leaves (a departure from the virgin range, a
-// reversal from segment K >= 1): the law in full at node k. Out of line,
-// so that the loop keeps its registers for the common step.
-[[gnu::noinline]] float full_step_at(const Nodes& c, std::int64_t k, float eps, float eps_old,
-                                     float sig_old) {
+// The columns of node k + 1 follow those of node k: N+2 points in each
+// branch and backbone table, N+1 segments in SLOPE. Only for L_NL >= 1.
+Nodes nodes_of(Column& s) {
+  const std::int64_t points = std::int64_t{s.N} + 2, segments = std::int64_t{s.N} + 1;
+  const law::Tables t0{s.EYP.column(0), s.SYP.column(0),   s.EYN.column(0),
+                       s.SYN.column(0), s.SLOPE.column(0), s.SYC.column(0)};
+  assert(s.L_NL < 2 || (s.EYP.column(1) - t0.eyp == points && s.SYP.column(1) - t0.syp == points &&
+                        s.EYN.column(1) - t0.eyn == points && s.SYN.column(1) - t0.syn == points &&
+                        s.SYC.column(1) - t0.syc == points &&
+                        s.SLOPE.column(1) - t0.slope == segments));
+  return {t0,          points,         segments,         s.N,
+          s.KSEG.at(0), s.IDIR.at(0),  s.VIRGIN.at(0),   s.LINE_E.at(0),
+          s.LINE_S.at(0), s.LINE_SLOPE.at(0), s.LINE_NEXT.at(0)};
+}
+
+law::Tables tables_at(const Nodes& c, std::int64_t k) {
   const std::int64_t p = k * c.points, q = k * c.segments;
-  const law::Tables t{c.t0.eyp + p,     c.t0.syp + p,   c.t0.eyn + p,
-                      c.t0.syn + p,     c.t0.slope + q, c.t0.syc + p};
+  return {c.t0.eyp + p, c.t0.syp + p, c.t0.eyn + p, c.t0.syn + p, c.t0.slope + q, c.t0.syc + p};
+}
+
+law::Line line_at(const Nodes& c, std::int32_t k) {
+  return {c.line_e[k], c.line_s[k], c.line_slope[k], c.line_next[k]};
+}
+
+void set_line(const Nodes& c, std::int32_t k, const law::Line& l) {
+  c.line_e[k] = l.e;
+  c.line_s[k] = l.s;
+  c.line_slope[k] = l.slope;
+  c.line_next[k] = l.next;
+}
+
+// A step of node k through the law from its tables, whatever the step, and
+// the node's line after it.
+float law_step(const Nodes& c, std::int32_t k, float eps, float eps_old, float sig_old) {
+  const law::Tables t = tables_at(c, k);
   law::State st{c.kseg[k], c.idir[k], c.virgin[k]};
-  const float sig = law::full_step<kPoint0>(t, st, c.n, eps, eps_old, sig_old);
+  const float sig = law::step<kPoint0>(t, st, c.n, eps, eps_old, sig_old);
   c.kseg[k] = st.kseg;
   c.idir[k] = st.idir;
   c.virgin[k] = st.virgin;
+  set_line(c, k, law::active_line(t, st, c.n));
   return sig;
 }
+
+// The first pass one node at a time over nodes from..to-1: the stress of
+// each node whose step stays on its line, the others appended to left.
+std::int32_t line_steps(const Nodes& c, std::int32_t from, std::int32_t to, const float* eps,
+                        const float* eps_old, float* sig, std::int32_t* left,
+                        std::int32_t count) {
+  for (std::int32_t k = from; k < to; ++k) {
+    float sg;
+    if (law::line_step(line_at(c, k), c.virgin[k], c.idir[k], eps[k], eps_old[k], sg)) {
+      sig[k] = sg;
+    } else {
+      left[count++] = k;
+    }
+  }
+  return count;
+}
+
+#if defined(LAW_EIGHT_LINES)
+// For each set of lanes (bit l for lane l) the lanes' numbers in order, one
+// byte each: how the eight-node pass lists the nodes it leaves without a jump
+// per lane.
+constexpr std::array<std::uint64_t, 256> lane_lists() {
+  std::array<std::uint64_t, 256> t{};
+  for (unsigned m = 0; m < 256; ++m) {
+    std::uint64_t v = 0;
+    unsigned b = 0;
+    for (unsigned l = 0; l < 8; ++l) {
+      if (m & (1u << l)) v |= std::uint64_t{l} << (8 * b++);
+    }
+    t[m] = v;
+  }
+  return t;
+}
+constexpr std::array<std::uint64_t, 256> kLaneLists = lane_lists();
+
+// The first pass eight nodes at a time over nodes from..to-1 (to - from a
+// multiple of eight); the nodes left over are appended to left, which has
+// room for eight entries past the last node of the block. The processor
+// must offer AVX2 and POPCNT. Out of line, so that the second pass's
+// one-point code does not run with the vector registers' upper halves in use.
+[[gnu::target("avx2,popcnt"), gnu::noinline]] std::int32_t eight_line_steps(
+    const Nodes& c, std::int32_t from, std::int32_t to, const float* eps, const float* eps_old,
+    float* sig, std::int32_t* left, std::int32_t count) {
+  for (std::int32_t k = from; k < to; k += 8) {
+    const unsigned m =
+        law::eight_line_steps(c.line_e + k, c.line_s + k, c.line_slope + k, c.line_next + k,
+                              c.virgin + k, c.idir + k, eps + k, eps_old + k, sig + k);
+    const __m256i lanes = _mm256_cvtepu8_epi32(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kLaneLists[m])));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(left + count),
+                        _mm256_add_epi32(lanes, _mm256_set1_epi32(k)));
+    count += __builtin_popcount(m);
+  }
+  return count;
+}
+#endif
 
 }  // namespace
 
-float hysteresis_point(Column& s, std::int32_t k, float eps, float eps_old,
-                                         float sig_old) {
-  law::State st{s.KSEG[k], s.IDIR[k], s.VIRGIN[k]};
-  const float sig = law::step<kPoint0>(tables(s, k), st, s.N, eps, eps_old, sig_old);
-  s.KSEG[k] = st.kseg;
-  s.IDIR[k] = st.idir;
-  s.VIRGIN[k] = st.virgin;
-  return sig;
+int allocate_lines(Column& s) {
+  const std::int64_t nl = s.L_NL;
+  int st = s.LINE_E.allocate(0, nl - 1);
+  if (st == 0) st = s.LINE_S.allocate(0, nl - 1);
+  if (st == 0) st = s.LINE_SLOPE.allocate(0, nl - 1);
+  if (st == 0) st = s.LINE_NEXT.allocate(0, nl - 1);
+  return st;
+}
+
+void start_lines(Column& s) {
+  if (s.L_NL <= 0) return;
+  const Nodes c = nodes_of(s);
+  for (std::int32_t k = 0; k < s.L_NL; ++k) {
+    const law::State st{c.kseg[k], c.idir[k], c.virgin[k]};
+    set_line(c, k, law::active_line(tables_at(c, k), st, c.n));
+  }
+}
+
+float hysteresis_point(Column& s, std::int32_t k, float eps, float eps_old, float sig_old) {
+  return law_step(nodes_of(s), k, eps, eps_old, sig_old);
 }
 
 void nonlinear_stress(Column& s) {
-  const std::int32_t nodes = s.L_NL, n = s.N;
+  const std::int32_t nodes = s.L_NL;
   if (nodes <= 0) return;
-  // The columns of node k + 1 follow those of node k: N+2 points in each
-  // branch and backbone table, N+1 segments in SLOPE. Every address is
-  // formed here once and then stepped, so that no store access is left in
-  // the loop.
-  const std::int64_t points = std::int64_t{n} + 2, segments = std::int64_t{n} + 1;
-  law::Tables t = tables(s, 0);
-  assert(s.EYP.column(1) - t.eyp == points && s.SYP.column(1) - t.syp == points &&
-         s.EYN.column(1) - t.eyn == points && s.SYN.column(1) - t.syn == points &&
-         s.SYC.column(1) - t.syc == points && s.SLOPE.column(1) - t.slope == segments);
+  const Nodes c = nodes_of(s);
   const float* eps = s.EPS.at(0);
   float* sig = s.SIG.at(0);
-  float* eps_old = s.EPS_OLD.at(0);
-  float* sig_old = s.SIG_OLD.at(0);
-  std::int32_t* kseg = s.KSEG.at(0);
-  std::int32_t* idir = s.IDIR.at(0);
-  bool* virgin = s.VIRGIN.at(0);
-  const Nodes c{t, points, segments, n, kseg, idir, virgin};
-  for (std::int32_t k = 0; k < nodes; ++k) {
-    const float e = eps[k];
-    float sg;
-    if (virgin[k] ? law::virgin_step(t, e, sg)
-                  : law::common_step<kPoint0>(t, kseg[k], idir[k], n, e, eps_old[k], sig_old[k],
-                                              sg)) {
-      sig[k] = sg;
-    } else {
-      sig[k] = full_step_at(c, k, e, eps_old[k], sig_old[k]);
+  const float* eps_old = s.EPS_OLD.at(0);
+  const float* sig_old = s.SIG_OLD.at(0);
+#if defined(LAW_EIGHT_LINES)
+  static const bool eight = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+#endif
+  std::int32_t left[kBlock + 8];
+  for (std::int32_t from = 0; from < nodes; from += kBlock) {
+    const std::int32_t to = std::min(nodes - from, kBlock) + from;
+    std::int32_t k = from, count = 0;
+#if defined(LAW_EIGHT_LINES)
+    if (eight) {
+      k = from + (to - from) / 8 * 8;
+      count = eight_line_steps(c, from, k, eps, eps_old, sig, left, count);
     }
-    t.eyp += points;
-    t.syp += points;
-    t.eyn += points;
-    t.syn += points;
-    t.syc += points;
-    t.slope += segments;
+#endif
+    count = line_steps(c, k, to, eps, eps_old, sig, left, count);
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::int32_t j = left[i];
+      sig[j] = law_step(c, j, eps[j], eps_old[j], sig_old[j]);
+    }
   }
   // The memory of this step, for the next: no node reads another's.
-  std::copy_n(eps, nodes, eps_old);
-  std::copy_n(sig, nodes, sig_old);
+  std::copy_n(eps, nodes, s.EPS_OLD.at(0));
+  std::copy_n(sig, nodes, s.SIG_OLD.at(0));
 }
 
 }  // namespace colsim

@@ -131,6 +131,15 @@ struct Column {
   OffsetArray<std::int32_t> IDIR;  // active branch: +1 loading, -1 unloading, 0 virgin; law
   OffsetArray<std::int32_t> KSEG;  // active segment of the active branch; law
   OffsetArray<bool> VIRGIN;        // still on the virgin segment; law
+  // The line each node's next step most likely stays on (law::Line), kept
+  // with the state by every step that may change it: on the virgin segment
+  // EYN(1), 0, SLOPE(0), EYP(1); off it E(KSEG), S(KSEG), SLOPE(KSEG) of the
+  // active branch and E(KSEG+1)*IDIR (+infinity at KSEG = N). read_model_par
+  // allocates them, start_lines sets them; the law.
+  OffsetArray<float> LINE_E;      // [1]
+  OffsetArray<float> LINE_S;      // [S]
+  OffsetArray<float> LINE_SLOPE;  // [S]
+  OffsetArray<float> LINE_NEXT;   // [1]
 
   // ---- incident motion, set by open_sr_file
   std::int32_t NSTF = 0;  // samples of the series; -1 in rigid-base mode [step]; step

@@ -18,6 +18,12 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define LAW_EIGHT_LINES 1
+#endif
 
 namespace law {
 
@@ -218,5 +224,85 @@ template <Point0 P0>
     return sig;
   return full_step<P0>(t, st, n, eps, eps_old, sig_old);
 }
+
+// The line a point's next step most likely stays on, taken from its tables
+// and state after each step that may change it, so that such a step reads no
+// table. Off the virgin segment: the active segment's stress line, E(KSEG),
+// S(KSEG) and SLOPE(KSEG) of the active branch, and the point past which the
+// search would go, E(KSEG+1)*IDIR (the value the search compares the strain
+// times IDIR with), +infinity at KSEG = N where the search stops. On the
+// virgin segment: the range EYN(1) (in e) to EYP(1) (in next) and SLOPE(0).
+struct Line {
+  float e;
+  float s;
+  float slope;
+  float next;
+};
+
+inline Line active_line(const Tables& t, const State& st, std::int32_t n) {
+  if (st.virgin) return {t.eyn[1], 0.0f, t.slope[0], t.eyp[1]};
+  const bool loading = st.idir == 1;
+  const float* E = loading ? t.eyp : t.eyn;
+  const float* S = loading ? t.syp : t.syn;
+  const std::int32_t k = st.kseg;
+  const float next =
+      k < n ? E[k + 1] * static_cast<float>(st.idir) : std::numeric_limits<float>::infinity();
+  return {E[k], S[k], t.slope[k], next};
+}
+
+// The step of a point that stays on its line: a virgin point whose strain
+// stays in the virgin range (virgin_step's stress SLOPE(0)*eps), or a point
+// off it that neither reverses nor passes point KSEG+1 (common_step's stress
+// (eps - E(KSEG))*SLOPE(KSEG) + S(KSEG)). Returns false, having changed
+// nothing, for any other step; the state does not change on true.
+inline bool line_step(const Line& l, bool virgin, std::int32_t idir, float eps, float eps_old,
+                      float& sig) {
+  if (virgin) {
+    if (eps > l.next || eps < l.e) return false;
+    sig = l.slope * eps;
+    return true;
+  }
+  const float sign = static_cast<float>(idir);
+  if ((eps - eps_old) * sign < 0.0f || eps * sign > l.next) return false;
+  sig = (eps - l.e) * l.slope + l.s;
+  return true;
+}
+
+#if defined(LAW_EIGHT_LINES)
+// line_step for eight consecutive points at once, each lane the same single
+// operations on the same operands as line_step for its point, in the
+// processor's vector registers (a product is never fused with a sum: the
+// function allows the AVX2 set, which holds no fused multiply-add, and the
+// build contracts nothing). The lines are given as four arrays, one value
+// per point. Stores sig for all eight lanes; returns the lanes whose step
+// left the line (bit l for lane l), whose sig the caller replaces.
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned eight_line_steps(
+    const float* line_e, const float* line_s, const float* line_slope, const float* line_next,
+    const bool* virgin, const std::int32_t* idir, const float* eps, const float* eps_old,
+    float* sig) {
+  const __m256 e = _mm256_loadu_ps(eps);
+  const __m256 le = _mm256_loadu_ps(line_e);
+  const __m256 slope = _mm256_loadu_ps(line_slope);
+  const __m256 next = _mm256_loadu_ps(line_next);
+  const __m256 sign =
+      _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(idir)));
+  std::int64_t bytes;
+  __builtin_memcpy(&bytes, virgin, sizeof bytes);
+  const __m256 v = _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+      _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(bytes)), _mm256_setzero_si256()));
+  // virgin: eps > EYP(1) or eps < EYN(1) leaves the range
+  const __m256 leaves_range =
+      _mm256_or_ps(_mm256_cmp_ps(e, next, _CMP_GT_OQ), _mm256_cmp_ps(e, le, _CMP_LT_OQ));
+  // off it: a reversal, (eps - eps_old)*IDIR < 0, or eps*IDIR > E(KSEG+1)*IDIR
+  const __m256 reverses = _mm256_cmp_ps(_mm256_mul_ps(_mm256_sub_ps(e, _mm256_loadu_ps(eps_old)), sign),
+                                        _mm256_setzero_ps(), _CMP_LT_OQ);
+  const __m256 passes = _mm256_cmp_ps(_mm256_mul_ps(e, sign), next, _CMP_GT_OQ);
+  const __m256 leaves = _mm256_blendv_ps(_mm256_or_ps(reverses, passes), leaves_range, v);
+  const __m256 on_line =
+      _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(e, le), slope), _mm256_loadu_ps(line_s));
+  _mm256_storeu_ps(sig, _mm256_blendv_ps(on_line, _mm256_mul_ps(slope, e), v));
+  return static_cast<unsigned>(_mm256_movemask_ps(leaves));
+}
+#endif
 
 }  // namespace law

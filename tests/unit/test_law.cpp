@@ -30,6 +30,7 @@ struct LawStore {
     EXPECT_EQ(s.IDIR.allocate(0, nodes - 1), 0);
     EXPECT_EQ(s.KSEG.allocate(0, nodes - 1), 0);
     EXPECT_EQ(s.VIRGIN.allocate(0, nodes - 1), 0);
+    EXPECT_EQ(colsim::allocate_lines(s), 0);
   }
   void backbone(std::int32_t k, const std::vector<Pt>& pts) {
     for (std::int32_t j = 0; j <= s.N + 1; ++j) {
@@ -44,6 +45,7 @@ struct LawStore {
     s.VIRGIN[k] = true;
     s.IDIR[k] = 0;
     s.KSEG[k] = 0;
+    colsim::start_lines(s);
   }
   // One call with the caller's bookkeeping of the previous strain and stress.
   float call(std::int32_t k, float eps) {
