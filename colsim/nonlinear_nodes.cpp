@@ -86,20 +86,37 @@ float law_step(const Nodes& c, std::int32_t k, float eps, float eps_old, float s
   return sig;
 }
 
+// The nodes of a block that the first pass leaves: those whose step passes
+// a point without reversing, and the others.
+struct Lists {
+  std::int32_t pass_nodes[kBlock + 8];
+  std::int32_t left_nodes[kBlock + 8];
+  std::int32_t passing = 0, left = 0;
+};
+
+// The step of node k that pass_step takes, and the node's new line.
+float pass_step(const Nodes& c, std::int32_t k, float eps) {
+  const law::Tables t = tables_at(c, k);
+  law::State st{c.kseg[k], c.idir[k], false};
+  const float sig = law::pass_step(t, st, c.n, eps);
+  c.kseg[k] = st.kseg;
+  set_line(c, k, law::active_line(t, st, c.n));
+  return sig;
+}
+
 // The first pass one node at a time over nodes from..to-1: the stress of
-// each node whose step stays on its line, the others appended to left.
-std::int32_t line_steps(const Nodes& c, std::int32_t from, std::int32_t to, const float* eps,
-                        const float* eps_old, float* sig, std::int32_t* left,
-                        std::int32_t count) {
+// each node whose step stays on its line, the others appended to the list
+// of those left.
+void line_steps(const Nodes& c, std::int32_t from, std::int32_t to, const float* eps,
+                const float* eps_old, float* sig, Lists& lists) {
   for (std::int32_t k = from; k < to; ++k) {
     float sg;
     if (law::line_step(line_at(c, k), c.virgin[k], c.idir[k], eps[k], eps_old[k], sg)) {
       sig[k] = sg;
     } else {
-      left[count++] = k;
+      lists.left_nodes[lists.left++] = k;
     }
   }
-  return count;
 }
 
 #if defined(LAW_EIGHT_LINES)
@@ -120,25 +137,36 @@ constexpr std::array<std::uint64_t, 256> lane_lists() {
 }
 constexpr std::array<std::uint64_t, 256> kLaneLists = lane_lists();
 
+// Appends to list the nodes k + l of the lanes l in m (bits 0..7), writing
+// eight entries (the list has room for them).
+[[gnu::target("avx2,popcnt"), gnu::always_inline]] inline std::int32_t append_lanes(
+    std::int32_t* list, std::int32_t count, unsigned m, std::int32_t k) {
+  const __m256i lanes =
+      _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kLaneLists[m])));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(list + count),
+                      _mm256_add_epi32(lanes, _mm256_set1_epi32(k)));
+  return count + __builtin_popcount(m);
+}
+
 // The first pass eight nodes at a time over nodes from..to-1 (to - from a
-// multiple of eight); the nodes left over are appended to left, which has
-// room for eight entries past the last node of the block. The processor
-// must offer AVX2 and POPCNT. Out of line, so that the second pass's
-// one-point code does not run with the vector registers' upper halves in use.
-[[gnu::target("avx2,popcnt"), gnu::noinline]] std::int32_t eight_line_steps(
+// multiple of eight). The nodes left over are appended to the lists, each
+// with room for eight entries past the last node of the block: to passing
+// those that pass_step takes, to left the others. The processor must offer
+// AVX2 and POPCNT. Out of line, so that the second pass's one-point code
+// does not run with the vector registers' upper halves in use.
+[[gnu::target("avx2,popcnt"), gnu::noinline]] void eight_line_steps(
     const Nodes& c, std::int32_t from, std::int32_t to, const float* eps, const float* eps_old,
-    float* sig, std::int32_t* left, std::int32_t count) {
+    float* sig, Lists& lists) {
+  std::int32_t passing = lists.passing, left = lists.left;
   for (std::int32_t k = from; k < to; k += 8) {
     const unsigned m =
         law::eight_line_steps(c.line_e + k, c.line_s + k, c.line_slope + k, c.line_next + k,
                               c.virgin + k, c.idir + k, eps + k, eps_old + k, sig + k);
-    const __m256i lanes = _mm256_cvtepu8_epi32(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kLaneLists[m])));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(left + count),
-                        _mm256_add_epi32(lanes, _mm256_set1_epi32(k)));
-    count += __builtin_popcount(m);
+    passing = append_lanes(lists.pass_nodes, passing, m & 0xFFu, k);
+    left = append_lanes(lists.left_nodes, left, m >> 8, k);
   }
-  return count;
+  lists.passing = passing;
+  lists.left = left;
 }
 #endif
 
@@ -177,19 +205,24 @@ void nonlinear_stress(Column& s) {
 #if defined(LAW_EIGHT_LINES)
   static const bool eight = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 #endif
-  std::int32_t left[kBlock + 8];
+  Lists lists;
   for (std::int32_t from = 0; from < nodes; from += kBlock) {
     const std::int32_t to = std::min(nodes - from, kBlock) + from;
-    std::int32_t k = from, count = 0;
+    std::int32_t k = from;
+    lists.passing = lists.left = 0;
 #if defined(LAW_EIGHT_LINES)
     if (eight) {
       k = from + (to - from) / 8 * 8;
-      count = eight_line_steps(c, from, k, eps, eps_old, sig, left, count);
+      eight_line_steps(c, from, k, eps, eps_old, sig, lists);
     }
 #endif
-    count = line_steps(c, k, to, eps, eps_old, sig, left, count);
-    for (std::int32_t i = 0; i < count; ++i) {
-      const std::int32_t j = left[i];
+    line_steps(c, k, to, eps, eps_old, sig, lists);
+    for (std::int32_t i = 0; i < lists.passing; ++i) {
+      const std::int32_t j = lists.pass_nodes[i];
+      sig[j] = pass_step(c, j, eps[j]);
+    }
+    for (std::int32_t i = 0; i < lists.left; ++i) {
+      const std::int32_t j = lists.left_nodes[i];
       sig[j] = law_step(c, j, eps[j], eps_old[j], sig_old[j]);
     }
   }

@@ -268,6 +268,22 @@ inline bool line_step(const Line& l, bool virgin, std::int32_t idir, float eps, 
   return true;
 }
 
+// The step of a point off its virgin segment that does not reverse and
+// passes point KSEG+1 (eps*IDIR > E(KSEG+1)*IDIR below the cap), the same as
+// common_step gives for it: the search from segment KSEG+1 on, and the
+// stress line of the segment it ends on.
+inline float pass_step(const Tables& t, State& st, std::int32_t n, float eps) {
+  const float sign = static_cast<float>(st.idir);
+  const auto unloading = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(st.idir >> 31));
+  const float* E = pick(unloading, t.eyn, t.eyp);
+  const float* S = pick(unloading, t.syn, t.syp);
+  const float x = eps * sign;
+  std::int32_t k = st.kseg + 1;
+  while (k < n && x > E[k + 1] * sign) ++k;
+  st.kseg = k;
+  return branch_stress(eps, E, S, t.slope, k);
+}
+
 #if defined(LAW_EIGHT_LINES)
 // line_step for eight consecutive points at once, each lane the same single
 // operations on the same operands as line_step for its point, in the
@@ -275,7 +291,9 @@ inline bool line_step(const Line& l, bool virgin, std::int32_t idir, float eps, 
 // function allows the AVX2 set, which holds no fused multiply-add, and the
 // build contracts nothing). The lines are given as four arrays, one value
 // per point. Stores sig for all eight lanes; returns the lanes whose step
-// left the line (bit l for lane l), whose sig the caller replaces.
+// left the line (bit l for lane l), whose sig the caller replaces: in bits
+// 0..7 those that pass_step takes (off the virgin segment, no reversal, past
+// point KSEG+1), in bits 8..15 the others.
 [[gnu::target("avx2"), gnu::always_inline]] inline unsigned eight_line_steps(
     const float* line_e, const float* line_s, const float* line_slope, const float* line_next,
     const bool* virgin, const std::int32_t* idir, const float* eps, const float* eps_old,
@@ -297,11 +315,13 @@ inline bool line_step(const Line& l, bool virgin, std::int32_t idir, float eps, 
   const __m256 reverses = _mm256_cmp_ps(_mm256_mul_ps(_mm256_sub_ps(e, _mm256_loadu_ps(eps_old)), sign),
                                         _mm256_setzero_ps(), _CMP_LT_OQ);
   const __m256 passes = _mm256_cmp_ps(_mm256_mul_ps(e, sign), next, _CMP_GT_OQ);
-  const __m256 leaves = _mm256_blendv_ps(_mm256_or_ps(reverses, passes), leaves_range, v);
+  const __m256 only_passes = _mm256_andnot_ps(_mm256_or_ps(reverses, v), passes);
+  const __m256 others = _mm256_blendv_ps(reverses, leaves_range, v);
   const __m256 on_line =
       _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(e, le), slope), _mm256_loadu_ps(line_s));
   _mm256_storeu_ps(sig, _mm256_blendv_ps(on_line, _mm256_mul_ps(slope, e), v));
-  return static_cast<unsigned>(_mm256_movemask_ps(leaves));
+  return static_cast<unsigned>(_mm256_movemask_ps(only_passes)) |
+         static_cast<unsigned>(_mm256_movemask_ps(others)) << 8;
 }
 #endif
 
