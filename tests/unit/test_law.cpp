@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -328,11 +330,12 @@ TEST(HysteresisLaw, StepGivesTheBitsOfTheFullStep) {
   expect_step_as_full_step<law::Point0::like_points_1_to_k>(-2.0e-5f, -300.0f);
 }
 
-TEST(HysteresisLaw, StressLoopGivesTheBitsOfTheLawNodeByNode) {
-  // nonlinear_stress over 37 nodes of different backbones (N = 3) against
-  // the law applied to each node alone: the stepped table addresses reach
-  // every node's own columns, and EPS_OLD and SIG_OLD follow.
-  constexpr std::int32_t kNodes = 37, kN = 3;
+// nonlinear_stress over kNodes nodes of different backbones (N = 3) against
+// the law applied to each node alone: each node's own columns and line are
+// reached, whether its step is taken eight nodes at once or alone, in the
+// first block of nodes or a later one, and EPS_OLD and SIG_OLD follow.
+void expect_stress_loop_as_law(std::int32_t kNodes) {
+  constexpr std::int32_t kN = 3;
   LawStore loop(kN, kNodes);
   for (auto* a : {&loop.s.EPS, &loop.s.SIG, &loop.s.EPS_OLD, &loop.s.SIG_OLD})
     ASSERT_EQ(a->allocate(0, kNodes), 0);
@@ -363,7 +366,8 @@ TEST(HysteresisLaw, StressLoopGivesTheBitsOfTheLawNodeByNode) {
                                                                   eo[k], so[k]);
       eo[k] = e;
       so[k] = r;
-      ASSERT_EQ(std::memcmp(&r, &loop.s.SIG[k], sizeof r), 0) << "node " << k << " step " << j;
+      ASSERT_EQ(std::memcmp(&r, &loop.s.SIG[k], sizeof r), 0)
+          << kNodes << " nodes: node " << k << " step " << j;
       ASSERT_EQ(loop.s.EPS_OLD[k], e);
       ASSERT_EQ(std::memcmp(&r, &loop.s.SIG_OLD[k], sizeof r), 0);
       ASSERT_EQ(loop.s.KSEG[k], st[k].kseg);
@@ -378,5 +382,71 @@ TEST(HysteresisLaw, StressLoopGivesTheBitsOfTheLawNodeByNode) {
     }
   }
 }
+
+TEST(HysteresisLaw, StressLoopGivesTheBitsOfTheLawNodeByNode) {
+  // 37 nodes: four groups of eight and five alone; 300: a second block of
+  // five groups and four alone.
+  for (std::int32_t nodes : {37, 300}) expect_stress_loop_as_law(nodes);
+}
+
+#if defined(LAW_EIGHT_LINES)
+[[gnu::target("avx2")]] unsigned eight_lanes(const float* le, const float* ls, const float* lsl,
+                                             const float* ln, const bool* virgin,
+                                             const std::int32_t* idir, const float* eps,
+                                             const float* eps_old, float* sig) {
+  return law::eight_line_steps(le, ls, lsl, ln, virgin, idir, eps, eps_old, sig);
+}
+
+TEST(HysteresisLaw, EightLineStepsGiveTheBitsOfTheOneNodeStepInEveryLane) {
+  // Lines, strains and previous strains drawn from values that meet at the
+  // tests' edges (equal to the line's ends, signed zeros, a step of zero,
+  // infinities, NaN) and from ordinary ones: in each lane the same stress
+  // bits where the one-node step stays on the line, and the step counted
+  // as leaving it (as a pass without reversal off the virgin segment, or
+  // otherwise) exactly where the one-node step leaves it.
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the processor offers no AVX2";
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float values[] = {0.0f, -0.0f, 1.0e-4f, -1.0e-4f, 2.5e-4f, -2.5e-4f, 3.0e-4f,
+                          7.0e-5f, inf, -inf, nan, 1.0e8f, -3.0e6f};
+  std::mt19937 rng(77);
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(values)) - 1), coin(0, 3);
+  std::uniform_real_distribution<float> any(-4.0e-4f, 4.0e-4f);
+  const auto draw = [&] { return coin(rng) == 0 ? any(rng) : values[pick(rng)]; };
+  for (int group = 0; group < 20000; ++group) {
+    float le[8], ls[8], lsl[8], ln[8], eps[8], eo[8], sig[8];
+    bool virgin[8];
+    std::int32_t idir[8];
+    for (int l = 0; l < 8; ++l) {
+      virgin[l] = coin(rng) == 0;
+      idir[l] = virgin[l] ? 0 : (coin(rng) < 2 ? 1 : -1);
+      le[l] = draw();
+      ls[l] = draw() * 1.0e7f;
+      lsl[l] = coin(rng) == 0 ? values[pick(rng)] : 1.0e8f + any(rng) * 1.0e11f;
+      ln[l] = coin(rng) == 0 ? inf : draw();
+      // the strain often at an end of the line or at the previous strain
+      const int at = coin(rng);
+      eo[l] = draw();
+      eps[l] = at == 0 ? ln[l] : at == 1 ? le[l] : at == 2 ? eo[l] : draw();
+      if (coin(rng) == 0) eps[l] = -eps[l];
+    }
+    const unsigned m = eight_lanes(le, ls, lsl, ln, virgin, idir, eps, eo, sig);
+    for (int l = 0; l < 8; ++l) {
+      float want = 0.0f;
+      const bool stays = law::line_step({le[l], ls[l], lsl[l], ln[l]}, virgin[l], idir[l], eps[l],
+                                        eo[l], want);
+      const bool passes = !virgin[l] && !((eps[l] - eo[l]) * static_cast<float>(idir[l]) < 0.0f) &&
+                          eps[l] * static_cast<float>(idir[l]) > ln[l];
+      const unsigned as_pass = (m >> l) & 1u, as_other = (m >> (l + 8)) & 1u;
+      ASSERT_EQ(as_pass | as_other, stays ? 0u : 1u) << "group " << group << " lane " << l;
+      if (stays) {
+        ASSERT_EQ(std::memcmp(&want, &sig[l], sizeof want), 0) << "group " << group << " lane " << l;
+      } else {
+        ASSERT_EQ(as_pass, passes ? 1u : 0u) << "group " << group << " lane " << l;
+      }
+    }
+  }
+}
+#endif
 
 }  // namespace
