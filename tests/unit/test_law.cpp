@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -440,7 +441,12 @@ TEST(HysteresisLaw, EightLineStepsGiveTheBitsOfTheOneNodeStepInEveryLane) {
       const unsigned as_pass = (m >> l) & 1u, as_other = (m >> (l + 8)) & 1u;
       ASSERT_EQ(as_pass | as_other, stays ? 0u : 1u) << "group " << group << " lane " << l;
       if (stays) {
-        ASSERT_EQ(std::memcmp(&want, &sig[l], sizeof want), 0) << "group " << group << " lane " << l;
+        // A sum or product of two NaNs keeps one of them, which one depends on
+        // the operand order the compiler chose; any NaN prints as NaN and
+        // compares false, so NaN-ness is the result there.
+        const bool same = std::memcmp(&want, &sig[l], sizeof want) == 0 ||
+                          (std::isnan(want) && std::isnan(sig[l]));
+        ASSERT_TRUE(same) << "group " << group << " lane " << l << ": " << want << " " << sig[l];
       } else {
         ASSERT_EQ(as_pass, passes ? 1u : 0u) << "group " << group << " lane " << l;
       }
