@@ -7,8 +7,10 @@
 // a time. The first gives every node whose step stays on its line (most of
 // them) its stress from the line alone, eight nodes at once where the
 // processor allows, and lists the others; the second takes the listed nodes
-// through the law from their tables and sets their new lines. No node reads
-// another's entries, so the order of the nodes' steps does not matter.
+// from their tables (a node that passes a point without reversing by the
+// search alone, any other through the law in full) and sets their new
+// lines. No node reads another's entries, so the order of the nodes' steps
+// does not matter.
 #include "colsim/nonlinear_nodes.h"
 
 #include <algorithm>
