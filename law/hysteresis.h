@@ -10,11 +10,13 @@
 // point 0 of the rebuilt branches (Point0 below).
 //
 // full_step is one step of the law as stated; strainpath's step loop calls
-// it. colsim's stress loop runs a step per nonlinear node and time step, and
-// takes most of them through common_step (with virgin_step), the same law
+// it. colsim's stress loop runs a step per nonlinear node and time step. It
+// takes most of them from the line of the node's active segment (Line,
+// line_step, eight nodes at once with eight_line_steps), a step past a point
+// through pass_step, and the rest through step: common_step, the same law
 // for the steps that rebuild no point but point 0, written for the
-// processor; it leaves the others to full_step. Both evaluate the same
-// operations on the same operands; only the jumps differ.
+// processor, and full_step for the others. All of them evaluate the same
+// operations on the same operands; only the jumps and what is read differ.
 #pragma once
 
 #include <cstdint>
@@ -205,16 +207,6 @@ template <Point0 P0>
   return true;
 }
 
-// The step of a virgin point that stays in the virgin range, the same as
-// full_step gives: sig is the stress of segment 0. Returns false, having
-// changed nothing, when the strain leaves the range; full_step takes that
-// step.
-[[gnu::always_inline]] inline bool virgin_step(const Tables& t, float eps, float& sig) {
-  if (virgin_departure(eps, t.eyp[1], t.eyn[1]) != 0) return false;
-  sig = virgin_stress(eps, t.slope);
-  return true;
-}
-
 // One step of the law, as full_step, with the common step first.
 template <Point0 P0>
 [[gnu::always_inline]] inline float step(const Tables& t, State& st, std::int32_t n, float eps,
@@ -251,7 +243,7 @@ inline Line active_line(const Tables& t, const State& st, std::int32_t n) {
 }
 
 // The step of a point that stays on its line: a virgin point whose strain
-// stays in the virgin range (virgin_step's stress SLOPE(0)*eps), or a point
+// stays in the virgin range (full_step's stress SLOPE(0)*eps), or a point
 // off it that neither reverses nor passes point KSEG+1 (common_step's stress
 // (eps - E(KSEG))*SLOPE(KSEG) + S(KSEG)). Returns false, having changed
 // nothing, for any other step; the state does not change on true.
